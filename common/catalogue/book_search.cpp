@@ -35,11 +35,11 @@ db::KeyOrderSearch titleSearch(db::Kind kind, TitleLookup lookup, const QString&
     s.alias = QStringLiteral("a");
     s.key = QStringLiteral("kzh");
     s.columns = QStringLiteral("a.sm,a.csm,a.zzmc,a.cbn,a.flh || '/' || a.zch as ssh,a.kzh,a.ym");
-    const db::SqlCondition withCopy{QStringLiteral("exists (select 1 from scxx b where b.kzh=a.kzh and b.tmh<>'')"), {}};
+    const db::SqlCondition withCopy{QStringLiteral("exists (select 1 from public.scxx b where b.kzh=a.kzh and b.tmh<>'')"), {}};
     switch (lookup) {
     case TitleLookup::Barcode:
         s.walk = false;
-        s.indexed = {QStringLiteral("a.kzh in (select b.kzh from scxx b where b.tmh=?)"), {value}};
+        s.indexed = {QStringLiteral("a.kzh in (select b.kzh from public.scxx b where b.tmh=?)"), {value}};
         break;
     case TitleLookup::WholeIsbn: {
         // Every title whose ISBN field holds it (an ISBN-13 around an ISBN-10, a
@@ -109,7 +109,7 @@ db::ResultTable searchTitles(db::Database& db, SearchOption option, const QStrin
 }
 
 db::ResultTable copiesOf(db::Database& db, const QString& kzh) {
-    return db.select(QStringLiteral("select tmh,zt,cz,jg,tj,jc from scxx where kzh=? order by tmh"), {kzh});
+    return db.select(QStringLiteral("select tmh,zt,cz,jg,tj,jc from public.scxx where kzh=? order by tmh"), {kzh});
 }
 
 db::ResultTable currentLoan(db::Database& db, const QString& tmh) {

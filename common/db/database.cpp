@@ -1,6 +1,7 @@
 #include "common/db/database.h"
 
 #include "common/db/connection/connection_failure.h"
+#include "common/db/connection/read_only_refusal.h"
 #include "common/db/connection/refused_access.h"
 #include "common/db/connection/session_start.h"
 #include "common/db/dates.h"
@@ -154,8 +155,8 @@ std::unique_ptr<Database> Database::openReadOnly(const ConnectionString& cs, QSt
 }
 
 std::unique_ptr<Database> Database::openReadOnly(const ConnectionString& cs, SessionFailure* failure,
-                                                 const SilentLine& line) {
-    return openConnection(cs, true, line, failure);
+                                                 const SilentLine& line, Path path) {
+    return openConnection(cs, true, line, failure, Opening::First, Session::Work::Program, path);
 }
 
 std::unique_ptr<Database> Database::openReadOnlyAnew(const ConnectionString& cs, QString* error) {
@@ -164,7 +165,8 @@ std::unique_ptr<Database> Database::openReadOnlyAnew(const ConnectionString& cs,
 }
 
 std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, bool readOnly, const SilentLine& line,
-                                                   SessionFailure* failure, Opening opening, Session::Work work) {
+                                                   SessionFailure* failure, Opening opening, Session::Work work,
+                                                   Path path) {
     Kind kind;
     if (cs.isSqlite()) {
         kind = Kind::SQLite;
@@ -177,6 +179,7 @@ std::unique_ptr<Database> Database::openConnection(const ConnectionString& cs, b
     std::unique_ptr<Database> db(new Database(cs, kind, work));
     db->m_lockWaitMs = cs.lockWait * 1000;
     db->m_readOnly = readOnly;
+    db->m_path = path;
     if (!db->m_session.prepare(readOnly, line) || !db->openSession(opening)) {
         if (failure) *failure = db->m_session.failure();
         return nullptr;
@@ -279,7 +282,8 @@ QVariantList Database::configure() {
         if (m_readOnly) exec(QStringLiteral("set session characteristics as transaction read only"));
         // Until here the session ran on the catalogue alone; now the path it keeps,
         // asked with the owner's rights and the library's identity in one statement.
-        const QVariantList opening = select(sessionOpeningQuery(libraryIdentityQuery())).rows.value(0);
+        const QVariantList opening =
+            select(sessionOpeningQuery(libraryIdentityQuery(), m_path == Path::Catalogue)).rows.value(0);
         m_catalogueOnly = opening.value(0).toString() != QLatin1String("public");
         m_ownerMayDoMore = opening.value(1).toBool();
         identity = opening.mid(2);
@@ -402,15 +406,29 @@ void Database::reopenIfLost() {
     // Inside a transaction a lost session cuts the transaction: the statement fails
     // as sent (fail() tells it so) and the server has undone the rest.
     if (m_closedByCaller || m_depth > 0) return;
-    if (!m_lost && !endedByServer()) return;
-    m_lost = true;
-    // Known lost before anything was sent: nothing of this statement reached the server.
-    if (!m_reopens)
-        throw DbError(connectionLossMessage(m_cs, ConnectionLoss::Unreachable, QString(), m_session.endedCode()),
-                      QString(), m_session.endedCode(), ConnectionLoss::Unreachable);
-    if (reopen(Opening::Anew)) return;
-    if (m_session.refused()) throw DbError(m_session.refusal());
-    throw DbError(m_session.failure().text(), QString(), QString(), ConnectionLoss::Unreachable);
+    if (m_lost || endedByServer()) {
+        m_lost = true;
+        // Known lost before anything was sent: nothing of this statement reached the server.
+        if (!m_reopens)
+            throw DbError(connectionLossMessage(m_cs, ConnectionLoss::Unreachable, QString(), m_session.endedCode()),
+                          QString(), m_session.endedCode(), ConnectionLoss::Unreachable);
+        if (!reopen(Opening::Anew)) {
+            if (m_session.refused()) throw DbError(m_session.refusal());
+            throw DbError(m_session.failure().text(), QString(), QString(), ConnectionLoss::Unreachable);
+        }
+    }
+    keepReadOnly();
+}
+
+void Database::keepReadOnly() {
+    if (!m_readOnly || m_keepingReadOnly || m_session.readOnlyDefault() == Session::ReadOnlyDefault::On) return;
+    // A routine run in the session (an operator, a view's routine, an index's) may
+    // set the default of the session's later transactions to read-write, which
+    // every statement outside a transaction starts with: set back before this one.
+    // Nothing but the system's own statement runs here.
+    m_keepingReadOnly = true;
+    const auto kept = qScopeGuard([this] { m_keepingReadOnly = false; });
+    exec(QStringLiteral("set session characteristics as transaction read only"));
 }
 
 ConnectionLoss Database::lossOf() const {
@@ -463,6 +481,9 @@ void Database::fail(const QSqlError& error, const QString& statement) {
     // A privilege the login lacks: said in Chinese by its code, the server's words after.
     if (kind() == Kind::PostgreSQL && isRefusedAccess(error.nativeErrorCode()))
         throw DbError(refusedAccessMessage(errorText(error), m_cs.user), statement, error.nativeErrorCode());
+    // A write in a read-only transaction: said in Chinese by its code, what made it read-only.
+    if (kind() == Kind::PostgreSQL && isReadOnlyRefusal(error.nativeErrorCode()))
+        throw DbError(readOnlyRefusalMessage(errorText(error)), statement, error.nativeErrorCode());
     throw DbError::inDriversWords(errorText(error), statement, error.nativeErrorCode());
 }
 
@@ -707,6 +728,9 @@ void Database::begin() {
             // Take the write lock now: a deferred transaction that later wants to write
             // can fail at once when another program wrote in between.
             exec(QStringLiteral("begin immediate"));
+        } else if (m_readOnly) {
+            // Read-only by its own word, whatever the session's default now is.
+            exec(QStringLiteral("start transaction read only"));
         } else {
             m_call = Call::Read;  // a begin stores nothing
             reopenIfLost();

@@ -68,23 +68,41 @@ public:
     // (it reaches the library's name between the restore's rename and the
     // program's opening anew by design).
     static std::unique_ptr<Database> openForRestore(const ConnectionString& cs, QString* error = nullptr);
+    // What a PostgreSQL session's search path holds once it is open
+    // (connection/session_start.h).
+    enum class Path {
+        // The library's tables for a login that may do no more than a staff login,
+        // the catalogue alone for one that may do more.
+        Library,
+        // The catalogue alone whatever the login (a public terminal's): its statements
+        // name the library's tables, views and routines by schema ("public.sm"), and
+        // no operator or routine of the library's owner stands in for the system's.
+        Catalogue,
+    };
+
     // A connection that only reads: a SQLite file opened read-only (nothing in it
     // changes, not even its journal mode; a missing file is not created), on
-    // PostgreSQL a session whose transactions are read-only. Writes fail with DbError.
+    // PostgreSQL a session whose transactions are read-only by the program's own
+    // doing, whatever a routine run in it sets: each transaction it begins starts
+    // read-only, and before a statement starts one of its own the session's default
+    // is read-only again where something run in it had set it otherwise
+    // (Session::readOnlyDefault). Writes fail with DbError.
     // `line`: how soon it finds a silent line (a public terminal's sooner than a desk's).
     static std::unique_ptr<Database> openReadOnly(const ConnectionString& cs, QString* error = nullptr,
                                                   const SilentLine& line = kDeskLine);
     static std::unique_ptr<Database> openReadOnly(const ConnectionString& cs, SessionFailure* failure,
-                                                  const SilentLine& line = kDeskLine);
+                                                  const SilentLine& line = kDeskLine, Path path = Path::Library);
     // The same for a reader that opens a connection of its own anew at each
     // reading (a list's rows behind its window): a server that cannot be reached is
     // told as a lost connection's, which the program opens again by itself
     // (reopenFailure(), connection_failure.h).
     static std::unique_ptr<Database> openReadOnlyAnew(const ConnectionString& cs, QString* error);
     bool isReadOnly() const { return m_readOnly; }
-    // PostgreSQL: the session's login may do more than a staff login (by the one
-    // rule of connection/server_rights.h), whether or not it owns the database:
-    // its search path holds the system's catalogue alone
+    // PostgreSQL: the session's search path holds the system's catalogue alone:
+    // its login may do more than a staff login (by the one rule of
+    // connection/server_rights.h), whether or not it owns the database, or the
+    // connection keeps the catalogue (Path::Catalogue). Its search path holds the
+    // system's catalogue alone
     // (connection/session_start.h), so it finds none of the library's tables by
     // their plain names and runs nothing the owner made. Such a session reads the
     // library's rows only by naming them, under db::CatalogueAlone (the server
@@ -235,7 +253,8 @@ private:
     using Opening = SessionFailure::Opening;
     static std::unique_ptr<Database> openConnection(const ConnectionString& cs, bool readOnly, const SilentLine& line,
                                                     SessionFailure* failure, Opening opening = Opening::First,
-                                                    Session::Work work = Session::Work::Program);
+                                                    Session::Work work = Session::Work::Program,
+                                                    Path path = Path::Library);
     // The one opening of a session (the first and every one anew, Session::open),
     // with configure() run on it. False when it fails: the session keeps why
     // (Session::failure()), worded once for the callers.
@@ -267,8 +286,14 @@ private:
     // Drops what the session held (its transaction's levels, prepared statements)
     // and closes the connection.
     void closeSession();
-    // Before a statement: a lost connection opened anew (see setReopensWhenLost).
+    // Before a statement: a lost connection opened anew (see setReopensWhenLost),
+    // a read-only session's transactions read-only again (keepReadOnly).
     void reopenIfLost();
+    // PostgreSQL, a read-only session outside a transaction, before a statement
+    // that starts its own: the session's default made read-only again where the
+    // server tells it is not (a routine the last statement called set it) or does
+    // not tell it.
+    void keepReadOnly();
     ConnectionLoss lossOf() const;
     void runPrepared(QSqlQuery& query);
     // How the statement under way was called: what a connection lost under it left.
@@ -287,6 +312,8 @@ private:
     int m_depth = 0;
     bool m_spoiled = false;
     bool m_readOnly = false;
+    bool m_keepingReadOnly = false;  // keepReadOnly()'s own statement runs
+    Path m_path = Path::Library;
     bool m_catalogueOnly = false;
     bool m_ownerMayDoMore = false;
     bool m_reopens = true;

@@ -29,6 +29,8 @@
 //   collate pinyin              -> the Chinese (pinyin) order of the database
 //   ? is [not] null             -> typed on PostgreSQL, which cannot guess the value's type
 //   [a]]b]                      -> "a]b"
+//   public.sm                   -> SQLite: sm (the library's schema, which a statement names
+//                                  for a session whose path holds the catalogue alone)
 //   order by x [desc]           -> PostgreSQL: x nulls first (desc: nulls last), as SQLite orders;
 //                                  table.column of a column that holds no null (not null, no outer
 //                                  join in the statement) as it stands, so that its index orders it

@@ -1158,6 +1158,26 @@ void refuseSecondStatement(const QList<Tok>& toks) {
     }
 }
 
+// SQLite: the library's schema before a name ("public.sm", as a statement that
+// runs on the catalogue alone names the library's tables on PostgreSQL) left out:
+// the file's tables have no schema of their own.
+void dropLibrarySchema(QList<Tok>& toks) {
+    const auto significant = [&](qsizetype i, int step) {
+        while (i >= 0 && i < toks.size() && (toks[i].type == T::Space || toks[i].type == T::Comment)) i += step;
+        return i;
+    };
+    for (qsizetype i = 0; i < toks.size(); ++i) {
+        if (!isWord(toks[i], "public")) continue;
+        const qsizetype point = significant(i + 1, 1);
+        if (point >= toks.size() || !isPunct(toks[point], ".")) continue;
+        const qsizetype name = significant(point + 1, 1);
+        if (name >= toks.size() || (toks[name].type != T::Word && toks[name].type != T::QName)) continue;
+        const qsizetype before = significant(i - 1, -1);
+        if (before >= 0 && isPunct(toks[before], ".")) continue;  // a.public.x: no schema of ours
+        toks.remove(i, name - i);
+    }
+}
+
 }  // namespace
 
 Statement Dialect::translateStatement(const QString& sql) const {
@@ -1165,6 +1185,7 @@ Statement Dialect::translateStatement(const QString& sql) const {
         throw DbError(QStringLiteral("statement holds a noncharacter (U+FDD0/U+FDD1)"));
     QList<Tok> toks = tokenize(sql);
     refuseSecondStatement(toks);
+    if (m_kind == Kind::SQLite) dropLibrarySchema(toks);
     const QString marked = Translator(*this, std::move(toks)).run();
     Statement st;
     st.text.reserve(marked.size());

@@ -73,12 +73,12 @@ db::ResultTable titleCopies(db::Database& db, const QString& kzh) { return catal
 
 // Through the view of the current borrowers: the terminals' role reads no other reader.
 db::ResultTable copyLoan(db::Database& db, const QString& tmh) {
-    return db.select(QStringLiteral("select dzzh,dzxm,dzdw,jcrq,yhrq from current_borrowers where tmh=? order by jcrq"),
+    return db.select(QStringLiteral("select dzzh,dzxm,dzdw,jcrq,yhrq from public.current_borrowers where tmh=? order by jcrq"),
                      {tmh});
 }
 
 std::optional<QStringList> documentTypes(db::Database& db) {
-    const db::ResultTable t = db.select(QStringLiteral("select wxlx from para order by id"));
+    const db::ResultTable t = db.select(QStringLiteral("select wxlx from public.para order by id"));
     if (t.rowCount() == 0) return std::nullopt;
     QStringList items;
     for (const QVariantList& row : t.rows)

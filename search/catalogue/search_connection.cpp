@@ -51,7 +51,11 @@ std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs,
 
 std::unique_ptr<db::Database> openSearchDatabase(const db::ConnectionString& cs, db::SessionFailure* failure) {
     // A terminal finds a silent line soon: its reader is told within half a minute.
-    std::unique_ptr<db::Database> db = db::Database::openReadOnly(cs, failure, db::kTerminalLine);
+    // Its session keeps the system's catalogue alone on its path: the search's
+    // statements name the library's tables by schema, and no operator or routine
+    // the library's owner wrote in public stands in for the system's.
+    std::unique_ptr<db::Database> db =
+        db::Database::openReadOnly(cs, failure, db::kTerminalLine, db::Database::Path::Catalogue);
     // The search opens a session the server ended anew itself (reopenSearchDatabase),
     // with what a terminal's session sets, and keeps its socket for stopping.
     // Held to the library the program first opened, as every connection of the

@@ -5,7 +5,7 @@
 namespace folium::db {
 
 std::optional<QVariant> readNumberLength(Database& db, NumberLength which) {
-    const ResultTable t = db.select(QStringLiteral("select hmcd from para where id=?"), {int(which)});
+    const ResultTable t = db.select(QStringLiteral("select hmcd from public.para where id=?"), {int(which)});
     if (t.rowCount() == 0) return std::nullopt;
     return t.value(0, 0);
 }

@@ -15,6 +15,11 @@ QString name(const QString& n) {
     return n;
 }
 
+// The searched table as a statement's from names it: by the library's schema, so
+// that a session whose path holds the catalogue alone (a public terminal's) finds it.
+// Its columns are still named by the table's own name ("sm.kzh").
+QString source(const QString& table) { return QStringLiteral("public.") + name(table); }
+
 // A condition built part by part, its values in the order of its markers.
 struct Parts {
     QStringList sql;
@@ -31,12 +36,12 @@ struct Parts {
 }  // namespace
 
 SqlCondition keyOrderCondition(const KeyOrderSearch& s, const QVariant& after, int limit, const QString& outer) {
-    const QString table = name(s.table), alias = name(s.alias), key = name(s.key);
+    const QString table = name(s.table), alias = name(s.alias), key = name(s.key), from = source(s.table);
     const QString k = alias + QLatin1Char('.') + key;
     const QString o = (outer.isEmpty() ? alias : name(outer)) + QLatin1Char('.') + key;
     const QString n = QString::number(qMax(0, limit));
-    const bool from = !after.isNull();
-    const QVariantList afterBind = from ? QVariantList{after} : QVariantList{};
+    const bool past = !after.isNull();
+    const QVariantList afterBind = past ? QVariantList{after} : QVariantList{};
 
     // The rows through the index after `start` (a condition on k), sorted; the order
     // is written so that no plan walks the key's index for it.
@@ -46,12 +51,12 @@ SqlCondition keyOrderCondition(const KeyOrderSearch& s, const QVariant& after, i
         where.add(s.others);
         const SqlCondition c = where.joined();
         return SqlCondition{QStringLiteral("select r.%1 from (select %2 as %1 from %3 %4 where %5 order by %6 limit %7) r")
-                                .arg(key, k, table, alias, c.sql, order, limit.sql.isEmpty() ? n : limit.sql),
+                                .arg(key, k, from, alias, c.sql, order, limit.sql.isEmpty() ? n : limit.sql),
                             c.binds + limit.binds};
     };
     if (!s.walk) {
         Parts where;
-        if (from) where.add(k + QStringLiteral(" > ?"), afterBind);
+        if (past) where.add(k + QStringLiteral(" > ?"), afterBind);
         const SqlCondition rows = indexed(where);
         return {o + QStringLiteral(" in (") + rows.sql + QStringLiteral(")"), rows.binds};
     }
@@ -60,22 +65,23 @@ SqlCondition keyOrderCondition(const KeyOrderSearch& s, const QVariant& after, i
     // (Named by the table's own name: a key of a table named so is known to hold no
     // null, and its index gives the order on every database.)
     auto last = [&](int rows) {
-        return QStringLiteral("(select %2.%1 from %2%3 order by %2.%1 limit 1 offset %4)")
-            .arg(key, table, from ? QStringLiteral(" where %1.%2 > ?").arg(table, key) : QString())
-            .arg(qMax(1, rows) - 1);
+        return QStringLiteral("(select %2.%1 from %5%3 order by %2.%1 limit 1 offset %4)")
+            .arg(key, table, past ? QStringLiteral(" where %1.%2 > ?").arg(table, key) : QString())
+            .arg(qMax(1, rows) - 1)
+            .arg(from);
     };
-    const QString lastKey = QStringLiteral("(select max(m.%1) from %2 m)").arg(key, table);
+    const QString lastKey = QStringLiteral("(select max(m.%1) from %2 m)").arg(key, from);
     // The rows read in key order up to `end`, tested.
     auto walkTo = [&](const QString& end, const QVariantList& endBinds) {
         Parts walk;
-        if (from) walk.add(k + QStringLiteral(" > ?"), afterBind);
+        if (past) walk.add(k + QStringLiteral(" > ?"), afterBind);
         // A bound the key's index can stop at: the window's end, or the last key.
         walk.add(k + QStringLiteral(" <= coalesce(%1, %2)").arg(end, lastKey), endBinds);
         walk.add(s.walked);
         walk.add(s.others);
         const SqlCondition w = walk.joined();
         return SqlCondition{QStringLiteral("select w.%1 from (select %2 as %1 from %3 %4 where %5 order by %2 limit %6) w")
-                                .arg(key, k, table, alias, w.sql, n),
+                                .arg(key, k, from, alias, w.sql, n),
                             w.binds};
     };
 
@@ -104,9 +110,10 @@ SqlCondition keyOrderCondition(const KeyOrderSearch& s, const QVariant& after, i
     const QString few = QStringLiteral("(select count(*) from w) >= 3");
     const QString end = QStringLiteral("(select e1.k from e1)"), rangeEnd = QStringLiteral("(select e2.k from e2)");
     auto bound = [&](const QString& name, int rows) {
-        return QStringLiteral("%1 as (select %3.%2 as k from %3%4 order by %3.%2 limit 1 offset %5)")
-            .arg(name, key, table, from ? QStringLiteral(" where %1.%2 > ?").arg(table, key) : QString())
-            .arg(qMax(1, rows) - 1);
+        return QStringLiteral("%1 as (select %3.%2 as k from %6%4 order by %3.%2 limit 1 offset %5)")
+            .arg(name, key, table, past ? QStringLiteral(" where %1.%2 > ?").arg(table, key) : QString())
+            .arg(qMax(1, rows) - 1)
+            .arg(from);
     };
     const SqlCondition w = walkTo(end, {});
     Parts near;
@@ -134,7 +141,7 @@ QString keyOrderSort(const KeyOrderSearch& s, const QString& outer) {
 ResultTable keyOrderPage(Database& db, const KeyOrderSearch& s, const QVariant& after, int limit) {
     const SqlCondition c = keyOrderCondition(s, after, limit);
     return db.select(QStringLiteral("select %1 from %2 %3 where %4 order by %5 limit %6")
-                         .arg(s.columns, name(s.table), name(s.alias), c.sql, keyOrderSort(s))
+                         .arg(s.columns, source(s.table), name(s.alias), c.sql, keyOrderSort(s))
                          .arg(qMax(0, limit)),
                      c.binds);
 }
@@ -172,7 +179,7 @@ struct CappedRead {
 void readCapped(Database& db, const KeyOrderSearch& s, QVariant from, int limit, CappedRead& out) {
     const QString table = name(s.table), alias = name(s.alias), key = name(s.key);
     const QString k = alias + QLatin1Char('.') + key;
-    const QString rowsFrom = QStringLiteral(" from %1 %2 where ").arg(table, alias);
+    const QString rowsFrom = QStringLiteral(" from %1 %2 where ").arg(source(s.table), alias);
     auto add = [&](ResultTable rows, int most) {
         if (rows.rowCount() > most) rows.rows.resize(most);
         out.count += rows.rowCount();
@@ -189,8 +196,9 @@ void readCapped(Database& db, const KeyOrderSearch& s, QVariant from, int limit,
     // The key `rows` keys past `from` (null: fewer are left).
     auto keyAfter = [&](const QVariant& at, qint64 rows) {
         const bool past = !at.isNull();
-        return db.scalar(QStringLiteral("select %2.%1 from %2%3 order by %2.%1 limit 1 offset ?")
-                             .arg(key, table, past ? QStringLiteral(" where %1.%2 > ?").arg(table, key) : QString()),
+        return db.scalar(QStringLiteral("select %2.%1 from %4%3 order by %2.%1 limit 1 offset ?")
+                             .arg(key, table, past ? QStringLiteral(" where %1.%2 > ?").arg(table, key) : QString(),
+                                  source(s.table)),
                          (past ? QVariantList{at} : QVariantList{}) + QVariantList{rows - 1});
     };
 
@@ -255,7 +263,7 @@ ResultTable keyOrderAll(Database& db, const KeyOrderSearch& s, const QVariant& a
         return read.rows;
     }
     const SqlCondition w = whereAll(s, after);
-    QString sql = QStringLiteral("select %1 from %2 %3").arg(s.columns, name(s.table), name(s.alias)) + w.sql +
+    QString sql = QStringLiteral("select %1 from %2 %3").arg(s.columns, source(s.table), name(s.alias)) + w.sql +
                   QStringLiteral(" order by %1.%2").arg(name(s.alias), name(s.key));
     QVariantList binds = w.binds;
     if (limit >= 0) {
@@ -269,7 +277,7 @@ int textRangeRows(Kind kind) { return kind == Kind::SQLite ? 0 : KeyOrderSearch{
 
 int keyOrderCount(Database& db, const KeyOrderSearch& s, int limit) {
     const SqlCondition w = whereAll(s);
-    const QString from = QStringLiteral(" from %1 %2").arg(name(s.table), name(s.alias)) + w.sql;
+    const QString from = QStringLiteral(" from %1 %2").arg(source(s.table), name(s.alias)) + w.sql;
     if (limit < 0) return db.scalar(QStringLiteral("select count(*)") + from, w.binds).toInt();
     if (limit > 0 && s.walk) {
         CappedRead read;

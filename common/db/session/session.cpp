@@ -119,16 +119,16 @@ bool Session::prepare(bool readOnly, const SilentLine& line) {
     // Which run of which program the session belongs to (program_tag.h).
     options += QStringLiteral(";application_name='%1'").arg(programTag());
     if (!m_cs.sslMode.isEmpty()) options += QStringLiteral(";sslmode=") + m_cs.sslMode;  // checked by parse()
-    // A read-only session may be a public terminal's, whose login's own settings
-    // (alter role ... set) anyone holding it may have changed: the session's start
-    // is not cut short by them (the server takes these before the role's). The
-    // search sets the server's questions to a terminal itself.
-    // Every session starts on the system's catalogue alone (session_start.h).
-    QStringList settings;
-    if (readOnly) settings << QStringLiteral("statement_timeout=0") << QStringLiteral("idle_in_transaction_session_timeout=0");
+    // Every session starts on the system's catalogue alone (session_start.h), with
+    // what the database's owner or the login's settings (alter database ... set,
+    // alter role ... set: a terminal's login is held by anyone at the terminal) would
+    // change set as the programs need it, the administrator's first of all: its
+    // creation of a login is no read-only transaction whatever the owner set.
+    QStringList settings = ownerSettingsAsNeeded(readOnly);
     // The server finds a staff session on a dead line as soon as the program
-    // does, and ends it, releasing its locks.
-    else settings << serverLineSettings(line);
+    // does, and ends it, releasing its locks. The search sets the server's
+    // questions to a terminal itself.
+    if (!readOnly) settings << serverLineSettings(line);
     options += QLatin1Char(';') + sessionStartOptions(settings);
     m_db.setConnectOptions(options);
     m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);  // numeric (a sum of cents) as exact text
@@ -278,6 +278,15 @@ void Session::cutLine() {
     PGconn* conn = libpqConnection(m_db);
     const int socket = conn ? PQsocket(conn) : -1;
     if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
+}
+
+Session::ReadOnlyDefault Session::readOnlyDefault() const {
+    PGconn* conn = m_kind == Kind::PostgreSQL ? libpqConnection(m_db) : nullptr;
+    // Busy: what the statement under way reports comes with its end.
+    if (!conn || PQtransactionStatus(conn) != PQTRANS_IDLE) return ReadOnlyDefault::Unknown;
+    const char* value = PQparameterStatus(conn, "default_transaction_read_only");
+    if (!value) return ReadOnlyDefault::Unknown;
+    return qstrcmp(value, "on") == 0 ? ReadOnlyDefault::On : ReadOnlyDefault::Off;
 }
 
 void Session::refuseAnotherLibrary() {

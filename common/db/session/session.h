@@ -109,6 +109,14 @@ public:
     // between statements; empty until then.
     QString endedCode() const { return m_endedCode; }
 
+    // PostgreSQL, between statements: the session's default for the transactions
+    // it starts (default_transaction_read_only) as the server last told it, without
+    // a round trip. The server tells it (from version 14 on) at the end of every
+    // statement that changed it, a routine's set_config() among them. Unknown where
+    // it does not tell, or the last statement's end has not been read.
+    enum class ReadOnlyDefault { On, Off, Unknown };
+    ReadOnlyDefault readOnlyDefault() const;
+
     // Closes the session for good: another library bears the library's name.
     void refuseAnotherLibrary();
     // Whether every statement is refused, the library replaced, and what they are told.

@@ -496,7 +496,7 @@ int terminalsSchemaVersion(Database& db) {
     if (!db.scalar(QStringLiteral("select to_regclass('public.folium_info') is not null")).toBool()) return -1;
     if (!db.scalar(QStringLiteral("select to_regclass('public.folium_schema_version') is not null")).toBool()) return 0;
     bool ok = false;
-    const int version = db.scalar(QStringLiteral("select schema_version from folium_schema_version")).toString().toInt(&ok);
+    const int version = db.scalar(QStringLiteral("select schema_version from public.folium_schema_version")).toString().toInt(&ok);
     return ok ? version : 0;
 }
 

@@ -23,7 +23,6 @@ void setWhatTheSearchReliesOn(Database& db) {
               {kKeepaliveIdleSeconds, kKeepaliveIntervalSeconds, kKeepaliveCount, kUnacknowledgedMs});
     db.execute(QStringLiteral("set statement_timeout to 0"));
     db.execute(QStringLiteral("set idle_in_transaction_session_timeout to 0"));
-    db.execute(QStringLiteral("set search_path to public"));
     db.execute(QStringLiteral("set default_transaction_isolation to 'read committed'"));
 }
 

@@ -25,8 +25,9 @@ inline constexpr int kUnacknowledgedMs = 50000;
 // A login's role may carry settings (alter role ... set), which a terminal's
 // session may give its own login: the session goes back to the values the server
 // itself gives (a setting of the database by its owner stays), then sets what the
-// search relies on: no statement or idle transaction timeout, the public schema,
-// read committed. The server's questions to a silent terminal (TCP keepalive, and
+// search relies on: no statement or idle transaction timeout, read committed. The
+// session's path keeps the system's catalogue alone (Database::Path::Catalogue):
+// the search names the library's tables by schema. The server's questions to a silent terminal (TCP keepalive, and
 // the time it waits for an acknowledgement where it has tcp_user_timeout) are set
 // to the values above, or left shorter where the login, the database or the
 // server gives shorter ones. Throws DbError.

@@ -86,6 +86,10 @@ const Case kCases[] = {
     {"select dzzh from lt reader order by reader.dzzh", "select dzzh from lt reader order by reader.dzzh",
      "select dzzh from lt reader order by reader.dzzh nulls first"},
     {"select [a]]b], [C] from t", "select \"a]b\", \"c\" from t", "select \"a]b\", \"c\" from t"},
+    // The library's schema, which a terminal's statements name: the file's tables have none.
+    {"select a.kzh from public.sm a where a.kzh in (select b.kzh from public . scxx b) and x.public.y = '1'",
+     "select a.kzh from sm a where a.kzh in (select b.kzh from scxx b) and x.public.y = '1'",
+     "select a.kzh from public.sm a where a.kzh in (select b.kzh from public . scxx b) and x.public.y = '1'"},
     // SQLite refuses a division by zero as PostgreSQL does.
     {"select a / b, c % (d + 1), e / 2, f / t.g, h / isnull(i, 1) from t",
      "select a / nonzero(b), c % nonzero((d + 1)), e / 2, f / nonzero(t.g), h / nonzero(coalesce(i, 1)) from t",

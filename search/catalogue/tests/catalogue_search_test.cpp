@@ -184,14 +184,15 @@ TEST_P(CatalogueSearchTest, TheTerminalsLoginCannotWriteEvenAfterLiftingReadOnly
     QTemporaryDir dir;
     const QString settingsFile = dir.filePath("connect.conf");
     ASSERT_TRUE(settings::writeValues({{"server", "db.example.org"}, {"user", "staff"}, {"pass", "s"}}, settingsFile));
-    // Opened as the search opens it (read-only), with the given login.
-    const auto openAs = [this](const QString& user, const QString& password) {
+    // Opened read-only, as the search opens it, with the given login (or with
+    // transactions that may write, as another client would).
+    const auto openAs = [this](const QString& user, const QString& password, bool readOnly = true) {
         db::ConnectionString cs = testDatabase().connectionString();
         if (!isSqlite()) {
             cs.user = user;
             cs.password = password;
         }
-        return db::Database::openReadOnly(cs);
+        return readOnly ? db::Database::openReadOnly(cs) : db::Database::open(cs);
     };
     const db::ConnectionString staff = testDatabase().connectionString();
     if (isSqlite()) {
@@ -223,6 +224,12 @@ TEST_P(CatalogueSearchTest, TheTerminalsLoginCannotWriteEvenAfterLiftingReadOnly
     EXPECT_TRUE(searchLoginProblem(*terminal, settings::Settings::read(settingsFile)).isEmpty());
     EXPECT_EQ(searchTitles(*terminal, SearchOption::Title, "红楼", kAllTypes).rowCount(), 2);
 
+    // Lifted by a statement, read-only again by the search's own doing at the next one;
+    // a session of the login's own that may write is refused the writes all the same.
+    terminal->execute("set session characteristics as transaction read write");
+    EXPECT_EQ(terminal->scalar("show transaction_read_only").toString(), "on");
+    terminal = openAs(login.name, login.password, false);
+    ASSERT_TRUE(terminal);
     terminal->execute("set session characteristics as transaction read write");
     EXPECT_EQ(terminal->scalar("show transaction_read_only").toString(), "off");
     const char* writes[] = {

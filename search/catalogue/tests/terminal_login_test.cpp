@@ -82,6 +82,17 @@ protected:
         EXPECT_TRUE(terminal) << refused.toStdString();
         return terminal;
     }
+    // The login in a session of its own whose transactions may write, as any client
+    // it is given to opens it (the search's own keeps them read-only).
+    std::unique_ptr<db::Database> ownSession(const db::SearchLogin& login) {
+        db::ConnectionString cs = testDatabase().connectionString();
+        cs.user = login.name;
+        cs.password = login.password;
+        QString error;
+        auto own = db::Database::open(cs, &error);
+        EXPECT_TRUE(own) << error.toStdString();
+        return own;
+    }
     // The same, or nothing and what the start tells of the connection refused.
     std::unique_ptr<db::Database> openOrRefused(const db::SearchLogin& login, QString* refused,
                                                 const db::ConnectionString& other = {}) {
@@ -206,9 +217,10 @@ TEST_P(TerminalLoginTest, TheTerminalReadsOnlyWhatTheSearchShows) {
     // A reader who borrows nothing, and one whose loan has ended.
     db().execute("insert into reader (dzzh,dzxm,dzdw) values ('R2','李四','二系'),('R3','王五','三系')");
     db().execute("insert into ltjl (tmh,dzzh,jsrq,hsrq) values ('0000002','R3','2026-01-01','2026-01-10')");
-    auto terminal = openTerminal(makeLogin(QStringLiteral("reads")));
+    const db::SearchLogin login = makeLogin(QStringLiteral("reads"));
+    auto terminal = openTerminal(login);
     ASSERT_TRUE(terminal);
-    const db::ResultTable borrowers = terminal->select("select dzzh, dzxm, dzdw from current_borrowers");
+    const db::ResultTable borrowers = terminal->select("select dzzh, dzxm, dzdw from public.current_borrowers");
     ASSERT_EQ(borrowers.rowCount(), 1);
     EXPECT_EQ(borrowers.value(0, 0).toString(), "R1");
     EXPECT_EQ(searchTitles(*terminal, SearchOption::Title, "红楼", kAllTypes).rowCount(), 1);
@@ -219,11 +231,12 @@ TEST_P(TerminalLoginTest, TheTerminalReadsOnlyWhatTheSearchShows) {
     EXPECT_EQ(loan.value(0, 1).toString(), "张三");
     EXPECT_EQ(documentTypes(*terminal), QStringList{"中文图书"});
     // The classification schedule and its auxiliary table, the class picker's.
-    EXPECT_NO_THROW(terminal->select("select jb, jbsm, ej, ejsm, mx, mxsm, id from fzfl"));
-    EXPECT_NO_THROW(terminal->select("select lb, lbsm, mx, mxsm from zlffb"));
+    EXPECT_NO_THROW(terminal->select("select jb, jbsm, ej, ejsm, mx, mxsm, id from public.fzfl"));
+    EXPECT_NO_THROW(terminal->select("select lb, lbsm, mx, mxsm from public.zlffb"));
     EXPECT_EQ(numberLength(*terminal, 1), 7);
 
-    terminal->execute("set session characteristics as transaction read write");
+    auto own = ownSession(login);
+    ASSERT_TRUE(own);
     const char* refused[] = {
         "select * from folium_info",
         "select yhmm from \"user\"",
@@ -237,7 +250,7 @@ TEST_P(TerminalLoginTest, TheTerminalReadsOnlyWhatTheSearchShows) {
         "create temporary table own_rows (a int)",
         "select lo_create(0)",
     };
-    for (const char* sql : refused) EXPECT_THROW(terminal->scalar(QString::fromLatin1(sql)), db::DbError) << sql;
+    for (const char* sql : refused) EXPECT_THROW(own->scalar(QString::fromLatin1(sql)), db::DbError) << sql;
 }
 
 // A condition the terminal adds to the borrowers' view meets only the readers with a
@@ -262,7 +275,7 @@ TEST_P(TerminalLoginTest, TheBorrowersViewShowsNoOtherReaderWhateverTheCondition
     auto terminal = openTerminal(makeLogin(QStringLiteral("walk")));
     ASSERT_TRUE(terminal);
     try {
-        terminal->select("select * from current_borrowers where dzzh > '' and cast(dzzh||'|'||dzxm||'|'||dzdw as int) = 0");
+        terminal->select("select * from public.current_borrowers where dzzh > '' and cast(dzzh||'|'||dzxm||'|'||dzdw as int) = 0");
         ADD_FAILURE() << "the cast passed";
     } catch (const db::DbError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("张三")) || e.message().contains(QStringLiteral("李四")))
@@ -275,7 +288,7 @@ TEST_P(TerminalLoginTest, TheBorrowersViewShowsNoOtherReaderWhateverTheCondition
         terminal->execute(
             "do $$ declare seen text := ''; m text; begin "
             "for i in 1..50 loop begin "
-            "perform 1 from current_borrowers where position('\"' || dzzh || '|' in seen) = 0 "
+            "perform 1 from public.current_borrowers where position('\"' || dzzh || '|' in seen) = 0 "
             "and cast(dzzh||'|'||dzxm||'|'||dzdw as int) = 0; exit; "
             "exception when invalid_text_representation then get stacked diagnostics m = message_text; "
             "seen := seen || m; end; end loop; raise exception 'seen: %', seen; end $$");
@@ -289,14 +302,14 @@ TEST_P(TerminalLoginTest, TheBorrowersViewShowsNoOtherReaderWhateverTheCondition
     // are tested on its own rows, never on the readers' (nor counted there by explain).
     for (const char* condition : {"dzxm = '非借阅者甲'", "dzdw < '非借阅单位乙' and dzzh > 'R'"}) {
         const db::ResultTable plan =
-            terminal->select(QStringLiteral("explain select * from current_borrowers where ") + QString::fromUtf8(condition));
+            terminal->select(QStringLiteral("explain select * from public.current_borrowers where ") + QString::fromUtf8(condition));
         for (const QVariantList& line : plan.rows)
             EXPECT_FALSE(line.value(0).toString().contains(QStringLiteral("reader"))) << line.value(0).toString().toStdString();
     }
-    EXPECT_EQ(terminal->select("select dzxm, dzdw from current_borrower('R9999999')").rowCount(), 0);
-    EXPECT_EQ(terminal->select("select dzxm, dzdw from current_borrower('R3')").rowCount(), 0);
-    EXPECT_EQ(terminal->select("select dzxm, dzdw from current_borrower('R2')").rows, QList<QVariantList>({{"李四", "二系"}}));
-    EXPECT_EQ(terminal->select("select dzzh, dzxm, dzdw from current_borrowers order by dzzh").rows,
+    EXPECT_EQ(terminal->select("select dzxm, dzdw from public.current_borrower('R9999999')").rowCount(), 0);
+    EXPECT_EQ(terminal->select("select dzxm, dzdw from public.current_borrower('R3')").rowCount(), 0);
+    EXPECT_EQ(terminal->select("select dzxm, dzdw from public.current_borrower('R2')").rows, QList<QVariantList>({{"李四", "二系"}}));
+    EXPECT_EQ(terminal->select("select dzzh, dzxm, dzdw from public.current_borrowers order by dzzh").rows,
               QList<QVariantList>({{"R1", "张三", "一系"}, {"R2", "李四", "二系"}}));
 }
 
@@ -395,9 +408,9 @@ TEST_P(TerminalLoginTest, ATerminalsLoginStopsAtItsConnectionLimit) {
 // are out of its reach.
 TEST_P(TerminalLoginTest, TheTerminalCannotTakeTheStaffsLocks) {
     if (isSqlite()) return;
-    auto terminal = openTerminal(makeLogin(QStringLiteral("locks")));
+    // The login in a session of its own that may write: the privileges alone keep it out.
+    auto terminal = ownSession(makeLogin(QStringLiteral("locks")));
     ASSERT_TRUE(terminal);
-    terminal->execute("set session characteristics as transaction read write");
     // The keys the staff's locks had, and the first halves of any key.
     terminal->scalar("select pg_advisory_lock(1181707373, 1466462060)");
     terminal->scalar("select pg_advisory_lock(1181707373, hashtext(?))", {db::copyLoansLock("0000002")});
@@ -441,9 +454,9 @@ TEST_P(TerminalLoginTest, WhatOneTerminalSetsForItsLoginBreaksNoSearch) {
     auto other = openTerminal(second);
     ASSERT_TRUE(other);
     {
-        auto terminal = openTerminal(first);
+        // Anyone at the terminal holds its login, and may use it in a session of his own.
+        auto terminal = ownSession(first);
         ASSERT_TRUE(terminal);
-        terminal->execute("set session characteristics as transaction read write");
         for (const char* sql : {"alter role current_user set statement_timeout = '1ms'",
                                 "alter role current_user set search_path = nowhere",
                                 "alter role current_user set default_transaction_isolation = 'serializable'",
@@ -460,7 +473,7 @@ TEST_P(TerminalLoginTest, WhatOneTerminalSetsForItsLoginBreaksNoSearch) {
     auto again = openTerminal(first);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->scalar("show statement_timeout").toString(), "0");
-    EXPECT_EQ(again->scalar("show search_path").toString(), "public");
+    EXPECT_EQ(again->scalar("show search_path").toString(), "pg_catalog, pg_temp");
     EXPECT_EQ(again->scalar("show transaction_isolation").toString(), "read committed");
     EXPECT_EQ(again->scalar("show enable_indexscan").toString(), "on");
     EXPECT_EQ(searchTitles(*again, SearchOption::Title, "红楼", kAllTypes).rowCount(), 1);
@@ -503,7 +516,7 @@ TEST_P(TerminalLoginTest, ALoginBeyondATerminalsIsToldWhatItHas) {
         {"still in the role all libraries shared", "grant folium_search to %1",
          "检索账号[%4]除本馆检索终端的角色[%6]以外还属于角色[folium_search]："},
         {"a connect grant of its own", "grant connect on database %3 to %1", "检索账号[%4]自己被授予了权限[database %5]："},
-        {"a read of its own", "grant select on \"user\" to %1", "检索账号[%4]自己被授予了权限[table \"user\"]："},
+        {"a read of its own", "grant select on \"user\" to %1", "检索账号[%4]自己被授予了权限[table public.\"user\"]："},
         // Refused by the server at connection: it may not connect to this library.
         {"not in the terminals' role", "revoke \"%6\" from %1", "账号[%4]不是数据库服务器["},
         {"creating databases", "alter role %1 createdb", "检索账号[%4]有登录以外的属性[CREATEDB]："},
@@ -598,7 +611,7 @@ TEST_P(TerminalLoginTest, ARestoresWorkingCopyIsClosedToTheTerminals) {
     EXPECT_FALSE(refusal.isEmpty());
     auto terminal = openTerminal(login, cs);
     ASSERT_TRUE(terminal);
-    EXPECT_EQ(terminal->scalar("select sm from sm where kzh = '1'").toString(), QStringLiteral("红楼梦"));
+    EXPECT_EQ(terminal->scalar("select sm from public.sm where kzh = '1'").toString(), QStringLiteral("红楼梦"));
     EXPECT_EQ(searchLoginProblem(*terminal, settings::Settings()), QString());
 }
 
