@@ -10,6 +10,7 @@
 #include "test_support.h"
 
 #include "common/backup/backup.h"
+#include "common/backup/restore_login.h"
 #include "common/db/dialect.h"
 #include "common/db/open_existing.h"
 #include "common/db/logins/staff_login.h"
@@ -268,6 +269,30 @@ TEST_F(RestoreLoader, ALoaderThatEndsOnItsOwnIsToldSo) {
                          .arg(library.database));
     EXPECT_EQ(cause, backup::FailureCause::Database);
     expectAsBefore(before);
+}
+
+// The one check of the owner where the restore takes it, as its own login is made
+// the owner's member: an owner given a right since the restore chose it (here the
+// staff login may create databases) is refused, naming the right and the statement
+// that takes it back, and no login is made.
+TEST_F(RestoreLoader, AnOwnerThatMayDoMoreIsRefusedWhereTheRestoreTakesIt) {
+    admin()->execute(QStringLiteral("alter role %1 createdb").arg(db::quotedAnyName(staff.user)));
+    const QStringList rolesBefore = roles();
+    auto master = admin();
+    try {
+        backup::RestoreLogin loader(*master, library.database, staff.user);
+        ADD_FAILURE() << "the restore's login was made for an owner that may create databases";
+    } catch (const backup::RestoreLogin::OwnerMayDoMore& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("恢复时要载入备份的图书馆数据库[%1]的所有者[%2]在数据库服务器上有了馆员账号没有的权限（CREATEDB），"
+                                              "恢复不以这样的账号的权限载入备份：数据库没有恢复，没有任何改变。")
+                                       .arg(library.database, staff.user) +
+                                   db::rightsTakeBackAdvice(*master, staff.user));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nocreatedb"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(roles(), rolesBefore);
+    EXPECT_EQ(master->scalar("select count(*) from pg_roles where rolname = ?", {backup::restoreLoginName(library.database)})
+                  .toInt(),
+              0);
 }
 
 }  // namespace
