@@ -42,6 +42,10 @@ ALLOWED = {
     ("common/db/sqlite_functions.cpp", "client library"):
         "reads SQLite's schema anew on the driver's handle, inside the path's own preparing "
         "(Database::syncSchema)",
+    ("common/backup/pq_codes.cpp", "client library"):
+        "a library loaded into pg_restore while a restore loads a backup: pg_restore's own "
+        "statements passed on to libpq unchanged, what the server refused written down; the "
+        "programs send nothing through it",
     ("common/db/search/like_case_forms.cpp", "client library"):
         "asks an in-memory database of its own how SQLite's trigram index folds characters; "
         "no library is read",

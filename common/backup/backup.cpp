@@ -1,7 +1,9 @@
 #include "common/backup/backup.h"
 
 #include "common/backup/backup_file.h"
+#include "common/backup/copy_owners.h"
 #include "common/backup/leftovers.h"
+#include "common/backup/load_failure.h"
 #include "common/platform/disk_space.h"
 #include "common/backup/pg_tools.h"
 #include "common/backup/restore_login.h"
@@ -455,40 +457,6 @@ bool restoreSqlite(const db::ConnectionString& cs, const QString& file, QString*
     return SqliteRestore(cs, file, error, cause).run();
 }
 
-// Why the loading of the backup into the working copy failed, decided by how
-// pg_restore ended (`load`) and by what stands after: stopped or not started (its
-// own reason); the run's own session to the server (`server`), idle while it
-// loaded, lost too (the line or the server gone under the loading); else what the
-// server refused or pg_restore could not read, its own lines after ours. That its
-// login reaches the working copy was seen before it started (PostgresRestore::load).
-// In our words with what to do; the library is as before.
-struct LoadFailure {
-    FailureCause cause = FailureCause::Database;
-    QString reason;
-    bool lineLost = false;  // the line to the server went under the loading
-};
-
-LoadFailure loadFailure(const ToolRun& load, const QString& reader, db::Database& server, const QString& library) {
-    const QString unchanged = QStringLiteral("数据库[%1]没有改变。").arg(library);
-    switch (load.end) {
-    case ToolRun::End::Stopped: return {FailureCause::Database, stoppedRun()};
-    case ToolRun::End::NotStarted: return {FailureCause::Database, load.notStarted};
-    case ToolRun::End::Done:
-    case ToolRun::End::Failed: break;
-    }
-    try {
-        server.scalar(QStringLiteral("select 1"));
-    } catch (const db::DbError& e) {
-        if (e.connectionLoss() != db::ConnectionLoss::None)
-            return {FailureCause::Connection,
-                    QStringLiteral("载入备份时与数据库服务器的连接中断了。") + unchanged + QStringLiteral("请检查网络和服务器后再恢复。"),
-                    true};
-    }
-    return {FailureCause::Database, QStringLiteral("备份中的数据不能载入数据库服务器。") + unchanged +
-                                        QStringLiteral("请确认备份文件完好、是本系统的备份，并用生成它的程序的同一版本或更新的版本恢复。") +
-                                        QLatin1Char('\n') + toolFailure(reader, load)};
-}
-
 // The extensions the backup `archive` makes that the server offers none of: the
 // loading would be refused at the first. None where the archive cannot be listed
 // (the loading then says what it could not read).
@@ -516,21 +484,25 @@ QString lineLostUnchanged(const QString& library) {
         .arg(library);
 }
 
-// A restore on PostgreSQL in its steps (backup.h): prepare (what killed runs of
-// the library left taken away and said, the rights asked, the working copy made and marked), load (the
-// backup into the working copy), finish the copy (checked, brought up to date, its
-// terminals' role and owner) and swap it in (in the library's place, the replaced
-// library dropped). Every failure goes through failed() with its cause: what this
-// run made goes with it, but not once the line to the server was lost (the
-// working copy and the restore's login are then the next restore's to take away,
-// working_copies.h); a line lost before the swap says that nothing changed.
+// A restore on PostgreSQL in its steps (backup.h): prepare (the login's own rights
+// asked, what killed runs of the library left taken away and said, the rights the
+// library needs asked, the working copy made and marked, the restore's login made
+// as the owner's member), load (the backup into the working copy, as that login
+// acting as the owner), finish the copy (checked, brought up to date, its
+// terminals' role), take the restore's login away, refuse a copy of which anything
+// belongs to another role than the owner (copy_owners.h) and swap it in (in the
+// library's place, the replaced library dropped). Every failure goes through
+// failed() with its cause: what this run made goes with it, but not once the line
+// to the server was lost (the working copy and the restore's login are then the
+// next restore's to take away, working_copies.h); a line lost before the swap says
+// that nothing changed.
 class PostgresRestore {
 public:
     PostgresRestore(const db::ConnectionString& cs, const QString& file, const BackupHeader& header, QString* error,
                     FailureCause* cause, QString* removed)
         : m_cs(cs), m_file(file), m_header(header), m_error(error), m_cause(cause), m_removed(removed) {}
 
-    bool run() { return prepare() && load() && finishCopy() && takeAwayLoader() && swapIn(); }
+    bool run() { return prepare() && load() && finishCopy() && takeAwayLoader() && refuseOthersObjects() && swapIn(); }
 
 private:
     enum class Step { Prepare, Load, Finish, SwapIn };
@@ -541,6 +513,7 @@ private:
     bool load();
     bool finishCopy();
     bool takeAwayLoader();
+    bool refuseOthersObjects();
     bool swapIn();
 
     // The one way the restore fails: `reason` in Chinese for `why`; the working
@@ -595,8 +568,6 @@ private:
     db::RestoredTerminalsRole m_planned;
     // The restore's login (restore_login.h), left to the next restore once the line is lost.
     std::optional<RestoreLogin> m_loader;
-    // The connection the backup is loaded with.
-    db::ConnectionString m_copyCs;
 };
 
 bool PostgresRestore::prepare() {
@@ -613,6 +584,11 @@ bool PostgresRestore::prepare() {
     m_master->setReopensWhenLost(false);
     try {
         m_target = workingNames(*m_master, m_cs.database).library;
+        // A login that may create databases but not the restore's own login
+        // (restore_login.h) would run the backup's code as itself: refused before
+        // anything changes, before even what killed runs left is taken away.
+        if (const QString refusal = restoringLoginRefusal(*m_master, m_target); !refusal.isEmpty())
+            return failed(FailureCause::Rights, refusal);
         // One run at a time makes or replaces the library (a creation of it too).
         QString runner;
         m_work = db::LibraryWork::take(*m_master, m_target, &runner);
@@ -694,18 +670,16 @@ bool PostgresRestore::makeWorkingCopy() {
         markWorkingCopy(*m_master, m_scratchName, false, m_scratchOid);
         m_master->execute(QStringLiteral("revoke connect, temporary on database %1 from public").arg(db::quotedAnyName(m_scratchName)));
         m_master->execute(QStringLiteral("alter database %1 allow_connections true").arg(db::quotedAnyName(m_scratchName)));
-        // What the backup holds runs as the library's owner, never as the administrator
-        // (restore_login.h): the terminals' role the owner may not make is made here.
+        // What the backup holds runs as the library's owner, never as the login that
+        // restores (restore_login.h), which judges the owner as it takes it.
+        m_loader.emplace(*m_master, m_target, m_owner);
+        // The terminals' role the owner may not make is made here.
         if (m_planned.made) {
             db::createRoleUnlessThere(*m_master, m_planned.role);
             m_planned.made = false;
         }
-        // A login that may make no login restores as before, as itself acting as
-        // the owner: it may do no more than make databases.
-        if (RestoreLogin::mayBeMade(*m_master)) m_loader.emplace(*m_master, m_target, m_owner);
-        if (m_loader && !m_loader->actsAsOwner())
-            m_master->execute(QStringLiteral("alter database %1 owner to %2")
-                                  .arg(db::quotedAnyName(m_scratchName), db::quotedAnyName(m_loader->name())));
+    } catch (const RestoreLogin::OwnerMayDoMore& e) {
+        return failed(FailureCause::Rights, e.message());
     } catch (const db::DbError& e) {
         return failedOn(e);
     }
@@ -731,84 +705,57 @@ bool PostgresRestore::load() {
     // Neither the backup's owners nor the roles it granted to need be on this server,
     // and a role of that name here may be another library's: the objects are made
     // as the owner, and the grants the library needs are made anew (finishCopy).
-    QStringList options{QStringLiteral("--no-owner"), QStringLiteral("--no-privileges")};
-    if (m_loader ? m_loader->actsAsOwner() : m_owner != m_login) options << QStringLiteral("--role=") + m_owner;
-    m_copyCs = m_cs;
-    m_copyCs.database = m_scratchName;
-    if (m_loader) m_copyCs = m_loader->connection(m_cs, m_scratchName);
+    const QStringList options{QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                              QStringLiteral("--role=") + m_owner};
+    const db::ConnectionString copyCs = m_loader->connection(m_cs, m_scratchName);
     // The loading's login reaches the working copy first: a connection the server
     // or its rules refuse is told as such, not as a backup that did not load.
-    if (!db::Database::openForRestore(m_copyCs, &why))
+    if (!db::Database::openForRestore(copyCs, &why))
         return failed(FailureCause::Connection,
                       QStringLiteral("恢复时连接不上服务器上的临时数据库[%1]，备份没有载入。数据库[%2]没有改变。\n").arg(m_scratchName, m_target) +
                           why);
     // pg_restore loads the backup itself, each statement sent to the server as it
     // stands (pg_tools.h): nothing in the backup is read by a client as a command.
-    const ToolRun load = loadArchive(m_program, archive, options, pgConnectionArgs(m_copyCs, m_scratchName), m_copyCs.password);
+    const ToolRun load = loadArchive(m_program, archive, options, pgConnectionArgs(copyCs, m_scratchName), copyCs.password);
     if (load.end == ToolRun::End::Done) return true;
-    const LoadFailure f = loadFailure(load, m_program, *m_master, m_target);
+    // The run's own session, idle while it loaded, lost too: the line or the server
+    // went under the loading.
+    bool lineLost = false;
+    if (load.end == ToolRun::End::Failed) {
+        try {
+            m_master->scalar(QStringLiteral("select 1"));
+        } catch (const db::DbError& e) {
+            lineLost = e.connectionLoss() != db::ConnectionLoss::None;
+        }
+    }
+    const LoadFailure f = loadFailure(load, m_program, lineLost, m_target, m_owner);
     return failed(f.cause, f.reason, f.lineLost);
 }
 
 bool PostgresRestore::finishCopy() {
     m_step = Step::Finish;
     QString why;
-    {
-        auto copy = m_loader ? m_loader->open(m_cs, m_scratchName, &why)
-                             : db::Database::openForRestore(m_copyCs, &why);
-        if (!copy) return failed(FailureCause::Connection, why);
-        // A session of the restore's own: one opened anew would not act as the owner.
-        copy->setReopensWhenLost(false);
-        try {
-            // A member of the owner that may make no login prepares the copy acting
-            // as the owner, and an owner that may make none restoring its own
-            // library prepares it as itself: on the library's tables (a login that
-            // may do more than a staff login keeps the catalogue alone otherwise).
-            if (!m_loader) {
-                if (m_owner != m_login) copy->execute(QStringLiteral("set role ") + db::quotedAnyName(m_owner));
-                copy->execute(QStringLiteral("select pg_catalog.set_config('search_path', 'public', false)"));
-            }
-        } catch (const db::DbError& e) {
-            copy.reset();
-            return failedOn(e);
-        }
-        // An older backup's upgrade names the library's terminals' role and logins for
-        // the library, not for the working copy.
-        copy->setLibraryName(m_target);
-        FailureCause copyCause = FailureCause::Database;
-        if (!checkRestoredCopy(*copy, m_header, m_file, &why, &copyCause)) {
-            copy.reset();
-            if (copyCause == FailureCause::Connection) return failed(copyCause, lineLostUnchanged(m_target), true);
-            return failed(copyCause, why);
-        }
-        // The library's own terminals' role: the one of the library it replaces, or
-        // a new one; never another library's.
-        try {
-            db::Transaction tx(*copy);
-            db::grantRestoredLibrary(*copy, m_planned);
-            tx.commit();
-        } catch (const db::DbError& e) {
-            copy.reset();
-            return failedOn(e);
-        }
+    // A session of the restore's own, acting as the owner.
+    auto copy = m_loader->open(m_cs, m_scratchName, &why);
+    if (!copy) return failed(FailureCause::Connection, why);
+    // An older backup's upgrade names the library's terminals' role and logins for
+    // the library, not for the working copy.
+    copy->setLibraryName(m_target);
+    FailureCause copyCause = FailureCause::Database;
+    if (!checkRestoredCopy(*copy, m_header, m_file, &why, &copyCause)) {
+        copy.reset();
+        if (copyCause == FailureCause::Connection) return failed(copyCause, lineLostUnchanged(m_target), true);
+        return failed(copyCause, why);
     }
-    // A copy the restore's login owned is made over to the owner, by the
-    // administrator and in the catalogue alone (restore_login.h).
-    if (m_loader && !m_loader->actsAsOwner()) {
-        db::ConnectionString adminCs = m_cs;
-        adminCs.database = m_scratchName;
-        auto copy = db::Database::openForRestore(adminCs, &why);
-        if (!copy)
-            return failed(FailureCause::Connection,
-                          QStringLiteral("恢复时连接不上服务器上的临时数据库[%1]。数据库[%2]没有改变。").arg(m_scratchName, m_target) +
-                              QLatin1Char('\n') + why);
-        copy->setReopensWhenLost(false);
-        try {
-            m_loader->handOver(*copy);
-        } catch (const db::DbError& e) {
-            copy.reset();
-            return failedOn(e);
-        }
+    // The library's own terminals' role: the one of the library it replaces, or
+    // a new one; never another library's.
+    try {
+        db::Transaction tx(*copy);
+        db::grantRestoredLibrary(*copy, m_planned);
+        tx.commit();
+    } catch (const db::DbError& e) {
+        copy.reset();
+        return failedOn(e);
     }
     return true;
 }
@@ -816,7 +763,6 @@ bool PostgresRestore::finishCopy() {
 bool PostgresRestore::takeAwayLoader() {
     // Nothing the restore's login made or was given outlives it (restore_login.h):
     // taken away before the copy takes the library's place, or the library stays.
-    if (!m_loader) return true;
     try {
         m_loader->takeAway();
     } catch (const db::DbError& e) {
@@ -825,6 +771,30 @@ bool PostgresRestore::takeAwayLoader() {
                                       .arg(m_loader->name(), m_target) +
                                       e.message());
     }
+    return true;
+}
+
+bool PostgresRestore::refuseOthersObjects() {
+    // Asked once the restore's login is gone (what it owned is the owner's now),
+    // by the restoring login, which keeps the catalogue alone and runs nothing of
+    // the copy's; its session closed before the copy is renamed.
+    db::ConnectionString copyCs = m_cs;
+    copyCs.database = m_scratchName;
+    QString why;
+    auto copy = db::Database::openForRestore(copyCs, &why);
+    if (!copy)
+        return failed(FailureCause::Connection,
+                      QStringLiteral("恢复时连接不上服务器上的临时数据库[%1]。数据库[%2]没有改变。\n").arg(m_scratchName, m_target) + why);
+    copy->setReopensWhenLost(false);
+    QString refusal;
+    try {
+        refusal = othersObjectsRefusal(*copy, m_owner, m_target);
+    } catch (const db::DbError& e) {
+        copy.reset();
+        return failedOn(e);
+    }
+    copy.reset();
+    if (!refusal.isEmpty()) return failed(FailureCause::Database, refusal);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "common/backup/scratch.h"
 #include "common/db/connection/line_settings.h"
 #include "common/db/connection/session_start.h"
+#include "common/platform/programs.h"
 #include "common/platform/system_reason.h"
 
 #include <QDir>
@@ -106,13 +107,25 @@ std::optional<PassFile> writePassFile(const QString& password, QString* error) {
     return pass;
 }
 
+// The library that tells what the server refused (pq_codes.cpp), beside the programs;
+// empty where it is not there.
+QString codesLibrary() {
+    const QFileInfo library(QDir(platform::programDir()).filePath(QStringLiteral("libfolium_pq_codes.so")));
+    return library.isFile() ? library.absoluteFilePath() : QString();
+}
+
 // A tool's environment: nothing inherited may carry another password or redirect
-// the connection.
-void prepare(QProcess& process, const QString& passFile) {
+// the connection. With `codesFile`, the server's refusals are written there.
+void prepare(QProcess& process, const QString& passFile, const QString& codesFile = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"PGPASSWORD", "PGSERVICE", "PGSERVICEFILE", "PGOPTIONS", "PSQLRC"})
+    for (const char* name : {"PGPASSWORD", "PGSERVICE", "PGSERVICEFILE", "PGOPTIONS", "PSQLRC", "FOLIUM_LOAD_CODES"})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("PGPASSFILE"), passFile);
+    if (const QString library = codesLibrary(); !codesFile.isEmpty() && !library.isEmpty()) {
+        const QString others = env.value(QStringLiteral("LD_PRELOAD"));
+        env.insert(QStringLiteral("LD_PRELOAD"), others.isEmpty() ? library : library + QLatin1Char(':') + others);
+        env.insert(QStringLiteral("FOLIUM_LOAD_CODES"), codesFile);
+    }
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     // Ended by the system when the thread that started it goes (the program killed,
@@ -133,16 +146,33 @@ bool start(QProcess& process, const QString& program, const QStringList& args, T
     return false;
 }
 
+// The file beside the password file where the server's refusals are written.
+QString codesFileOf(const PassFile& pass) { return pass.dir->filePath(QStringLiteral("codes")); }
+
+// What the server refused, as written to `file` (pq_codes.cpp): a line each.
+QList<ServerRefusal> readRefusals(const QString& file) {
+    QList<ServerRefusal> refused;
+    QFile codes(file);
+    if (!codes.open(QIODevice::ReadOnly)) return refused;
+    for (const QByteArray& line : codes.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() != 3) continue;
+        refused.append({QString::fromUtf8(fields[0]), QString::fromUtf8(fields[1]), QString::fromUtf8(fields[2])});
+    }
+    return refused;
+}
+
 // A tool that reads nothing, started with `password` in its private file (held in
-// *pass while it runs); false and *run telling why where it did not start.
+// *pass while it runs), the server's refusals told beside it when `codes`; false
+// and *run telling why where it did not start.
 bool startWithPassword(QProcess& process, const QString& program, const QStringList& args, const QString& password,
-                       std::optional<PassFile>* pass, ToolRun* run) {
+                       std::optional<PassFile>* pass, ToolRun* run, bool codes = false) {
     *pass = writePassFile(password, &run->notStarted);
     if (!*pass) {
         run->end = ToolRun::End::NotStarted;
         return false;
     }
-    prepare(process, (*pass)->path);
+    prepare(process, (*pass)->path, codes ? codesFileOf(**pass) : QString());
     process.setStandardInputFile(QProcess::nullDevice());
     return start(process, program, args, run);
 }
@@ -170,16 +200,20 @@ void ended(QProcess& process, ToolRun* run, bool readOutput = true) {
     }
     run->end = ToolRun::End::Failed;
     run->exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    // Qt keeps the signal's number as the exit code of a run a signal ended.
+    if (process.exitStatus() == QProcess::CrashExit) run->signal = process.exitCode();
     run->said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
 }
 
 }  // namespace
 
-ToolRun runPgTool(const QString& program, const QStringList& args, const QString& password) {
+namespace {
+
+ToolRun runTool(const QString& program, const QStringList& args, const QString& password, bool codes) {
     ToolRun run;
     std::optional<PassFile> pass;
     QProcess process;
-    if (!startWithPassword(process, program, args, password, &pass, &run)) return run;
+    if (!startWithPassword(process, program, args, password, &pass, &run, codes)) return run;
     // A dump or a loading takes as long as it takes; a silent line ends it (its
     // connection's settings) and a stop at once.
     if (!waitOrStop(process)) {
@@ -187,7 +221,14 @@ ToolRun runPgTool(const QString& program, const QStringList& args, const QString
         return run;
     }
     ended(process, &run);
+    if (codes) run.refused = readRefusals(codesFileOf(*pass));
     return run;
+}
+
+}  // namespace
+
+ToolRun runPgTool(const QString& program, const QStringList& args, const QString& password) {
+    return runTool(program, args, password, false);
 }
 
 ToolRun runPgToolInto(const QString& program, const QStringList& args, const QString& password,
@@ -226,7 +267,7 @@ ToolRun loadArchive(const QString& reader, const QString& archive, const QString
                     const QStringList& connection, const QString& password) {
     QStringList args{QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error")};
     args << options << connection << archive;
-    return runPgTool(reader, args, password);
+    return runTool(reader, args, password, true);
 }
 
 std::optional<QStringList> archiveExtensions(const QString& reader, const QString& archive) {

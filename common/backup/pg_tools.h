@@ -40,15 +40,25 @@ QStringList pgConnectionArgs(const db::ConnectionString& cs, const QString& data
 // connection, with ':' and '\' of the password escaped.
 QByteArray pgPassLine(const QString& password);
 
+// A statement the server refused while the restore's loading ran (loadArchive): its
+// SQLSTATE, the statement's first line as pg_restore sent it, the server's own words.
+struct ServerRefusal {
+    QString code;
+    QString statement;
+    QString words;
+};
+
 // How a run of a tool ended.
 struct ToolRun {
     enum class End { Done, NotStarted, Stopped, Failed };
     End end = End::Failed;
     QString notStarted;  // NotStarted: why, in Chinese
     int exitCode = -1;   // Failed: its exit status; -1 when a signal ended it
+    int signal = 0;      // Failed by a signal: its number where the system told it, else 0
     QString said;        // Failed: its error output, as it said it
     QByteArray output;   // its standard output
     bool sinkFailed = false;  // runPgToolInto: ended because its output could not be written
+    QList<ServerRefusal> refused;  // loadArchive: what the server refused, in order
 };
 
 // Runs `program` with `args` (pgConnectionArgs among them); `password` reaches it
@@ -68,7 +78,9 @@ ToolRun runPgToolInto(const QString& program, const QStringList& args, const QSt
 // leaves out, the role it acts as). Each of the archive's statements reaches the
 // server as a statement: no client reads any text of the archive as a command of
 // its own, whatever the archive holds and whatever the tools' version. Asked to stop
-// (stopRequested) it ends at once.
+// (stopRequested) it ends at once. What the server refused comes back as the server
+// coded it (ToolRun::refused), told by the library libfolium_pq_codes.so beside the
+// programs (pq_codes.cpp), which pg_restore loads first; without it nothing is told.
 ToolRun loadArchive(const QString& reader, const QString& archive, const QStringList& options,
                     const QStringList& connection, const QString& password);
 

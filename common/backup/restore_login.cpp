@@ -4,7 +4,6 @@
 #include "common/db/dialect.h"
 #include "common/db/logins/role_statement.h"
 #include "common/db/logins/staff_login.h"
-#include "common/db/terminal/search_role.h"
 
 #include <QRegularExpression>
 
@@ -117,29 +116,27 @@ QString takeAwayLeftRestoreLogin(db::Database& master, const QString& library, c
     return name;
 }
 
-bool RestoreLogin::mayBeMade(db::Database& master) { return db::mayCreateLogins(master); }
-
 bool RestoreLogin::ownerMayDoNoMore(db::Database& master, const QString& owner) {
     return db::serverRightsBeyondStaff(master, owner).isEmpty();
 }
 
 RestoreLogin::RestoreLogin(db::Database& master, const QString& library, const QString& owner)
-    : m_master(master), m_name(restoreLoginName(library)), m_owner(owner),
-      m_password(db::newPassword()), m_actsAsOwner(ownerMayDoNoMore(master, owner)) {
+    : m_master(master), m_name(restoreLoginName(library)), m_owner(owner), m_password(db::newPassword()) {
     // One restore of a library runs at a time (working_copies.h): a login of this
     // name a restore made is a killed (or failed) run's.
     if (const QVariant left = markedLogin(master, m_name); left.isValid())
-        takeAwayLogin(master, left, m_name, m_owner, m_actsAsOwner);
+        takeAwayLogin(master, left, m_name, m_owner, ownerMayDoNoMore(master, m_owner));
     if (db::roleExists(master, m_name))
         throw db::DbError(QStringLiteral("服务器上已有登录账号[%1]，它不是恢复数据库时建立的，恢复要用这个账号名，不能恢复：请数据库管理员确认后删除它，再恢复。")
                               .arg(m_name));
-    QString statement = QStringLiteral("create role ") + db::quotedAnyName(m_name) +
-                        QStringLiteral(" login inherit nosuperuser nocreatedb nocreaterole noreplication nobypassrls "
-                                       "connection limit 3 password ") +
-                        db::verifierLiteral(db::scramVerifier(master, m_name, m_password));
-    if (m_actsAsOwner) statement += QStringLiteral(" in role ") + db::quotedAnyName(owner);
+    const QString statement = QStringLiteral("create role ") + db::quotedAnyName(m_name) +
+                              QStringLiteral(" login inherit nosuperuser nocreatedb nocreaterole noreplication nobypassrls "
+                                             "connection limit 3 password ") +
+                              db::verifierLiteral(db::scramVerifier(master, m_name, m_password)) +
+                              QStringLiteral(" in role ") + db::quotedAnyName(owner);
     {
-        // Marked with its identity in the transaction that makes it.
+        // Marked with its identity in the transaction that makes it, and the owner
+        // judged there, as it is taken: nothing is made for an owner that may do more.
         db::Transaction tx(master);
         db::executeRoleStatement(master, statement);
         m_oid = master.scalar(QStringLiteral("select oid from pg_catalog.pg_roles where rolname = ?"), {m_name});
@@ -148,11 +145,18 @@ RestoreLogin::RestoreLogin(db::Database& master, const QString& library, const Q
         if (!digits.match(m_oid.toString()).hasMatch()) throw db::DbError(QStringLiteral("unexpected role identity: ") + mark);
         // Letters, digits and blanks alone (checked above): no quote to escape.
         db::executeRoleStatement(master, QStringLiteral("comment on role %1 is '%2'").arg(db::quotedAnyName(m_name), mark));
+        if (const QStringList beyond = db::serverRightsBeyondStaff(master, owner); !beyond.isEmpty()) {
+            const QString advice = db::rightsTakeBackAdvice(master, owner);
+            throw OwnerMayDoMore(
+                QStringLiteral("恢复时要载入备份的图书馆数据库[%1]的所有者[%2]在数据库服务器上有了馆员账号没有的权限（%3），"
+                               "恢复不以这样的账号的权限载入备份：数据库没有恢复，没有任何改变。")
+                    .arg(library, owner, beyond.join(QStringLiteral("、"))) +
+                advice);
+        }
         tx.commit();
     }
-    // A login that may create roles but is no superuser gives its working copy to
-    // this login, and takes it back, as one of its members; so it also ends its
-    // sessions and takes it away.
+    // A login that may create roles but is no superuser ends this login's sessions
+    // and takes away what it owns or was granted as one of its members.
     const db::ResultTable me = master.select(
         QStringLiteral("select rolsuper, cast(rolname as text) from pg_catalog.pg_roles where rolname = session_user"));
     if (!me.value(0, 0).toBool())
@@ -173,7 +177,7 @@ void RestoreLogin::takeAway() {
     const QString name =
         m_master.scalar(QStringLiteral("select cast(rolname as text) from pg_catalog.pg_roles where oid = cast(? as oid)"), {m_oid})
             .toString();
-    if (!name.isEmpty()) takeAwayLogin(m_master, m_oid, name, m_owner, m_actsAsOwner);
+    if (!name.isEmpty()) takeAwayLogin(m_master, m_oid, name, m_owner, true);
     m_takenAway = true;
 }
 
@@ -191,7 +195,6 @@ std::unique_ptr<db::Database> RestoreLogin::open(const db::ConnectionString& cs,
     if (!db) return nullptr;
     // Its session would not come back acting as the owner.
     db->setReopensWhenLost(false);
-    if (!m_actsAsOwner) return db;
     try {
         db->execute(QStringLiteral("set role ") + db::quotedAnyName(m_owner));
     } catch (const db::DbError& e) {
@@ -199,29 +202,6 @@ std::unique_ptr<db::Database> RestoreLogin::open(const db::ConnectionString& cs,
         return nullptr;
     }
     return db;
-}
-
-void RestoreLogin::handOver(db::Database& copy) const {
-    if (m_actsAsOwner) return;
-    // Routines that run as their owner would run as an administrator from now on:
-    // only the system's own is one (the borrowers', db::borrowerRoutine).
-    const db::ResultTable foreign = copy.select(
-        QStringLiteral("select cast(cast(p.oid as pg_catalog.regprocedure) as pg_catalog.text) from pg_catalog.pg_proc p "
-                       "join pg_catalog.pg_namespace n on n.oid = p.pronamespace "
-                       "where p.prosecdef and p.proowner = (select r.oid from pg_catalog.pg_roles r where r.rolname = ?) "
-                       "and p.oid is distinct from cast(pg_catalog.to_regprocedure(?) as pg_catalog.oid) order by 1"),
-        {m_name, db::borrowerRoutine().signature});
-    if (foreign.rowCount() > 0) {
-        QStringList names;
-        for (const QVariantList& row : foreign.rows) names << row.value(0).toString();
-        throw db::DbError(
-            QStringLiteral("备份中有不是本系统建立的、以所有者的权限运行的函数（%1）：恢复为账号[%2]的数据库后，它们将以该账号的权限运行，"
-                           "数据库没有恢复。请先用服务器配置工具建立这个图书馆的数据库（同时建立馆员账号），再把备份恢复到它上面。")
-                .arg(names.join(QStringLiteral("、")), m_owner));
-    }
-    // Catalogue work only: no statement of the backup's runs.
-    db::executeRoleStatement(copy, QStringLiteral("reassign owned by ") + db::quotedAnyName(m_name) + QStringLiteral(" to ") +
-                                       db::quotedAnyName(m_owner));
 }
 
 }  // namespace folium::backup

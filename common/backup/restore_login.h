@@ -2,17 +2,18 @@
 // The login a restore loads and prepares a library with: what comes out of a
 // backup (its routines, operators, triggers, checks and views, which whoever owned
 // the library wrote) runs with no more than the restored library's owner's rights,
-// never with those of the server's administrator who restores it.
+// never with those of the login that restores it.
 //
-// The administrator's connection makes it for the one restore, a login of no rights
-// of its own, with a random password (the server is sent its verifier), and it
-// connects as the administrator's connection does. For an owner that may do no more
-// than a library's owner (its staff login) it is a member of the owner's role alone
-// and acts as the owner (set role). For an administrator restoring a library of its
-// own it owns the working copy itself while the backup is loaded and prepared, and
-// hands all of it to the owner before the copy becomes the library. The role
-// statements (the database, the terminals' role, the logins' moves) stay the
-// administrator's.
+// The restoring login's connection makes it for the one restore, a login of no
+// rights of its own, with a random password (the server is sent its verifier), a
+// member of the owner's role alone, acting as the owner (set role); it connects as
+// the restoring login's connection does. What the backup's code makes after taking
+// its own role back (reset role) is its own, and goes to the owner with the working
+// copy when it is taken away. The owner is judged where it is taken, in the
+// transaction that makes this login its member: one that may do more than a staff
+// login (db::serverRightsBeyondStaff), given a right since the restore judged it
+// first, is refused, and nothing of this login is made. The role statements (the
+// database, the terminals' role, the logins' moves) stay the restoring login's.
 //
 // Nothing of it outlives the restore, whatever the backup's code or another login
 // did meanwhile (set its password, made objects as itself, was granted rights): its
@@ -29,6 +30,7 @@
 // login the programs make, may hold. A role merely bearing the name is never touched.
 
 #include "common/db/connection/connection_string.h"
+#include "common/db/db_error.h"
 
 #include <QString>
 #include <QVariant>
@@ -55,11 +57,18 @@ QString takeAwayLeftRestoreLogin(db::Database& master, const QString& library, c
 
 class RestoreLogin {
 public:
-    // Makes the restore's login of `library` on `master` (the administrator's
-    // connection), taking away one a killed restore left: a member of `owner` where
-    // the owner may do no more than a staff login (ownerMayDoNoMore), else a
-    // login of nothing. Throws db::DbError (in Chinese where a role of its name that
-    // no restore made is there).
+    // The owner refused where it is taken: it may do more than a staff login. Its
+    // message says so in Chinese, with the statements that take the rights back.
+    class OwnerMayDoMore : public db::DbError {
+    public:
+        using db::DbError::DbError;
+    };
+
+    // Makes the restore's login of `library` on `master` (the restoring login's
+    // connection), a member of `owner` acting as it, taking away one a killed
+    // restore left. Throws OwnerMayDoMore where `owner` may do more than a staff
+    // login (nothing made then), db::DbError otherwise (in Chinese where a role of
+    // its name that no restore made is there).
     RestoreLogin(db::Database& master, const QString& library, const QString& owner);
     // Takes the login away (takeAway), unless that was done or it was left to the
     // next restore; a failure leaves it to the next restore.
@@ -70,29 +79,20 @@ public:
     // Leaves the login to the next restore of the library, which drops it: the line
     // to the server is lost, and dropping it would wait for the line's check again.
     void leaveToNextRestore() { m_left = true; }
-    // Whether it acts as the owner (else it owns the working copy until handOver).
-    bool actsAsOwner() const { return m_actsAsOwner; }
-    // `cs` with this login and its password in place of the administrator's.
+    // `cs` with this login and its password in place of the restoring login's.
     db::ConnectionString connection(const db::ConnectionString& cs, const QString& database) const;
-    // A connection to `database` as this login, acting as the owner where it does;
-    // nullptr and *error (the connection's reason) when it cannot connect.
+    // A connection to `database` as this login, acting as the owner; nullptr and
+    // *error (the connection's reason) when it cannot connect.
     std::unique_ptr<db::Database> open(const db::ConnectionString& cs, const QString& database, QString* error) const;
-    // The working copy `copy` (opened by the administrator) made over to the owner:
-    // what this login made and the database itself. Throws db::DbError.
-    void handOver(db::Database& copy) const;
 
     // Ends its sessions, takes away what it owns or was granted in every database
-    // (what it owns in a database of the owner goes to the owner where the owner may
-    // do no more than a library's owner) and drops it. Throws db::DbError, in
-    // Chinese where it was not the server that refused.
+    // (what it owns in a database of the owner goes to the owner) and drops it.
+    // Throws db::DbError, in Chinese where it was not the server that refused.
     void takeAway();
 
     const QString& name() const { return m_name; }
     const QString& password() const { return m_password; }
 
-    // Whether the login of `master` may make the restore's login (a superuser, or
-    // a login that may create roles).
-    static bool mayBeMade(db::Database& master);
     // Whether `owner` may do no more than a staff login on the server
     // (db::serverRightsBeyondStaff).
     static bool ownerMayDoNoMore(db::Database& master, const QString& owner);
@@ -103,7 +103,6 @@ private:
     QString m_owner;
     QString m_password;
     QVariant m_oid;
-    bool m_actsAsOwner = false;
     bool m_left = false;
     bool m_takenAway = false;
 };

@@ -86,6 +86,24 @@ QString createDatabaseRefusal(const QString& login, const QString& library) {
         .arg(login, library);
 }
 
+QString loaderRefusal(const QString& login, const QString& library) {
+    return QStringLiteral("登录账号[%1]不能在数据库服务器上建立登录账号，不能恢复数据库[%2]：恢复要另建一个只用于这次恢复、"
+                          "只有图书馆所有者的权限的登录账号来载入备份，备份中的程序不在恢复者自己的账号下运行。"
+                          "数据库没有恢复，没有任何改变。请用数据库服务器的超级用户（如 postgres），或可以建立登录账号和数据库的账号"
+                          "（CREATEROLE、CREATEDB）恢复：在服务器配置工具（程序 kelvra）的[SQL账号]和[SQL密码]中填入这个账号和它的密码，"
+                          "再按[恢复数据库]。")
+        .arg(login, library);
+}
+
+QString restoringLoginRefusal(db::Database& master, const QString& library) {
+    const db::ResultTable me = master.select(
+        QStringLiteral("select cast(r.rolname as text), r.rolsuper or r.rolcreatedb, r.rolsuper or r.rolcreaterole "
+                       "from pg_catalog.pg_roles r where r.rolname operator(pg_catalog.=) session_user"));
+    // A login that may create no database is told so by restoreRightsRefusal.
+    if (me.value(0, 1).toBool() && !me.value(0, 2).toBool()) return loaderRefusal(me.value(0, 0).toString(), library);
+    return {};
+}
+
 QString ownerCreationRefusal(const QString& login, const QString& library, const QString& owner) {
     // The owner may do no more than a staff login: it makes no database itself.
     return QStringLiteral("登录账号[%1]不能代数据库[%2]的所有者[%3]建立数据库，不能恢复：请用数据库服务器的超级用户（如 postgres）"

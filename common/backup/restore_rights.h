@@ -2,6 +2,11 @@
 // What a restore on PostgreSQL (backup.h) needs the login that restores to be
 // allowed, found before the restore changes anything, so that a restore either
 // leaves a whole library or leaves everything as it was:
+//   - the restore's own login, which loads the backup acting as the library's
+//     owner and nothing more (restore_login.h): to create logins (CREATEROLE, or a
+//     superuser). A login that may create databases but no logins is refused
+//     before anything else, what killed runs left taken away included: the
+//     backup's code would run in a session of the restoring login itself;
 //   - its database: to create databases (CREATEDB, or a superuser), and, where the
 //     restored library is to belong to another role (RestoreRights::owner), to act
 //     as that role (a member who inherits its rights; from PostgreSQL 16 one who may
@@ -27,6 +32,13 @@
 namespace folium::db { class Database; }
 
 namespace folium::backup {
+
+// Why the login of `master` (the session's), which may create databases, may
+// restore no library at all: it may create no login for the restore's loading
+// (loaderRefusal). Empty otherwise: a login that may create no database is told
+// so by restoreRightsRefusal (createDatabaseRefusal, ownerCreationRefusal).
+// Throws DbError.
+QString restoringLoginRefusal(db::Database& master, const QString& library);
 
 struct RestoreRights {
     QString login;  // the login that restores
@@ -55,5 +67,10 @@ QString ownerCreationRefusal(const QString& login, const QString& library, const
 // needs and where to type it (the server utility's login and password boxes), true
 // in that utility and in the programs that send the operator there alike.
 QString createDatabaseRefusal(const QString& login, const QString& library);
+
+// Why the login `login`, which may create databases but no logins, may not restore
+// the library `library`: in Chinese, with the logins that may (a superuser, or a
+// login that may create logins and databases) and where to type one.
+QString loaderRefusal(const QString& login, const QString& library);
 
 }  // namespace folium::backup

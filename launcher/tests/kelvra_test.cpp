@@ -887,9 +887,10 @@ TEST_P(KelvraDatabase, ARestoreKeptByAWorkingCopyOffersToDropIt) {
 }
 
 // A login that may create databases but not roles (a member of the library's staff
-// login) restores a library that has no terminals' role only once it may make that
-// role: it is told so in Chinese, with the login to use, before anything changes.
-TEST_P(KelvraDatabase, ARestoreThatCouldNotMakeTheTerminalsRoleIsRefusedBeforeAnythingChanges) {
+// login) restores nothing, here a library that has no terminals' role either: it
+// cannot make the restore's own login, which alone loads the backup, and is told so
+// in Chinese, with the logins to use, before anything changes.
+TEST_P(KelvraDatabase, ARestoreByALoginThatMayNotMakeLoginsIsRefusedBeforeAnythingChanges) {
     if (GetParam() == Backend::SQLite) GTEST_SKIP() << "an embedded database has no logins";
     const QString role = QStringLiteral("folium_kelvra_restorer_%1").arg(QCoreApplication::applicationPid());
     const QString terminals = db::terminalsRoleName(folium().database);
@@ -950,9 +951,12 @@ TEST_P(KelvraDatabase, ARestoreThatCouldNotMakeTheTerminalsRoleIsRefusedBeforeAn
     form->Command4->click();
     // The reason as the restore gives it, in whatever words the window frames it.
     const QString refusal =
-        QStringLiteral("登录账号[%1]没有建立角色的权限（CREATEROLE），不能为数据库[%2]建立检索终端的角色[%3]，"
-                       "数据库[%2]没有恢复。请用超级用户的账号，或有建立数据库和建立角色权限（CREATEDB、CREATEROLE）的账号恢复。")
-            .arg(role, folium().database, terminals);
+        QStringLiteral("登录账号[%1]不能在数据库服务器上建立登录账号，不能恢复数据库[%2]：恢复要另建一个只用于这次恢复、"
+                       "只有图书馆所有者的权限的登录账号来载入备份，备份中的程序不在恢复者自己的账号下运行。"
+                       "数据库没有恢复，没有任何改变。请用数据库服务器的超级用户（如 postgres），或可以建立登录账号和数据库的账号"
+                       "（CREATEROLE、CREATEDB）恢复：在服务器配置工具（程序 kelvra）的[SQL账号]和[SQL密码]中填入这个账号和它的密码，"
+                       "再按[恢复数据库]。")
+            .arg(role, folium().database);
     ASSERT_EQ(dialogs.messages().size(), 2);
     EXPECT_EQ(dialogs.messages().first(), "你确定要恢复位于[" + file + "]的数据库备份吗？");
     EXPECT_TRUE(dialogs.messages().last().contains(refusal)) << dialogs.messages().last().toStdString();

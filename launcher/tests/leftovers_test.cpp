@@ -150,6 +150,9 @@ TEST_F(Leftovers, AKilledCreationIsClearedByTheRestoreOfItsName) {
 TEST_F(Leftovers, AKilledRestoreIsClearedByTheCreationOfItsName) {
     const QString copy = backup::workingName(library.database, false);
     const QString restorer = backup::restoreLoginName(library.database);
+    // The restored library's owner: a role that may do no more than a staff login.
+    const QString owner = marker + QStringLiteral("keeper");
+    admin()->execute(QStringLiteral("create role %1 nologin").arg(db::quotedAnyName(owner)));
     platform::testing::KilledRun run(
         [&] {
             auto master = admin().release();  // its session lasts until the kill
@@ -157,7 +160,7 @@ TEST_F(Leftovers, AKilledRestoreIsClearedByTheCreationOfItsName) {
                             QStringLiteral(" allow_connections false"));
             backup::markWorkingCopy(*master, copy, false, backup::databaseOid(*master, copy));
             db::createRoleUnlessThere(*master, terminals());
-            (new backup::RestoreLogin(*master, library.database, server.user))->leaveToNextRestore();
+            (new backup::RestoreLogin(*master, library.database, owner))->leaveToNextRestore();
         },
         true);
     ASSERT_TRUE(run.killed());
@@ -170,7 +173,7 @@ TEST_F(Leftovers, AKilledRestoreIsClearedByTheCreationOfItsName) {
                                .arg(copy, restorer) +
                            roleSaid());
     EXPECT_EQ(databases(), QStringList{library.database});
-    EXPECT_EQ(roles(), (QStringList{staff.user, terminals()}));
+    EXPECT_EQ(roles(), (QStringList{owner, staff.user, terminals()}));
     expectWhole();
 }
 

@@ -154,6 +154,15 @@ QString noCreateDb(const QString& login, const QString& library) {
         .arg(login, library);
 }
 
+QString noLoader(const QString& login, const QString& library) {
+    return QStringLiteral("登录账号[%1]不能在数据库服务器上建立登录账号，不能恢复数据库[%2]：恢复要另建一个只用于这次恢复、"
+                          "只有图书馆所有者的权限的登录账号来载入备份，备份中的程序不在恢复者自己的账号下运行。"
+                          "数据库没有恢复，没有任何改变。请用数据库服务器的超级用户（如 postgres），或可以建立登录账号和数据库的账号"
+                          "（CREATEROLE、CREATEDB）恢复：在服务器配置工具（程序 kelvra）的[SQL账号]和[SQL密码]中填入这个账号和它的密码，"
+                          "再按[恢复数据库]。")
+        .arg(login, library);
+}
+
 QString noStaffLogin(const QString& login, const QString& library) {
     return QStringLiteral("数据库服务器上没有图书馆[%1]的馆员账号[%2]，恢复不把图书馆交给登录账号[%3]这样的管理员账号，"
                           "数据库没有恢复：请先在服务器配置工具中按[配置数据库]建立这个图书馆的数据库（同时建立馆员账号[%2]），"
@@ -174,7 +183,7 @@ TEST(RestoreRights, EachLoginRestoresWhatItMayMakeWholeAndIsToldWhatItMayNot) {
     // Under a new name the server has no staff login for: no library is made the
     // restoring login's; nor is its own library left to it where it may do more
     // than a staff login.
-    enum Outcome { Restored, NoDatabase, NoStaffLogin, OwnerMayDoMore };
+    enum Outcome { Restored, NoDatabase, NoLoader, NoStaffLogin, OwnerMayDoMore };
     const struct {
         const char* login;
         const char* attributes;
@@ -183,7 +192,7 @@ TEST(RestoreRights, EachLoginRestoresWhatItMayMakeWholeAndIsToldWhatItMayNot) {
     } cases[] = {
         {"super", "superuser", OwnerMayDoMore, NoStaffLogin},
         {"both", "createdb createrole", OwnerMayDoMore, NoStaffLogin},
-        {"createdb", "createdb", OwnerMayDoMore, NoStaffLogin},
+        {"createdb", "createdb", NoLoader, NoLoader},
         {"none", "", NoDatabase, NoDatabase},
     };
     for (const auto& c : cases) {
@@ -210,6 +219,8 @@ TEST(RestoreRights, EachLoginRestoresWhatItMayMakeWholeAndIsToldWhatItMayNot) {
                 if (outcome == OwnerMayDoMore)
                     EXPECT_TRUE(error.startsWith(QStringLiteral("图书馆数据库[%1]的所有者是登录账号[%2]").arg(target.database, login)))
                         << error.toStdString();
+                else if (outcome == NoLoader)
+                    EXPECT_EQ(error, noLoader(login, target.database));
                 else
                     EXPECT_EQ(error, outcome == NoDatabase ? noCreateDb(login, target.database)
                                                            : noStaffLogin(login, target.database));

@@ -651,15 +651,15 @@ TEST_P(TerminalLoginTest, TheRestoreCountsProgramsNotConnections) {
     const QString file = dir.filePath(QStringLiteral("folium.bak"));
     QString error;
     ASSERT_TRUE(backup::backupDatabase(cs, file, &error)) << error.toStdString();
-    // A login that may create databases and act as the library's owner, no
-    // superuser: it may restore the library, and the server does not show it what
+    // A login that may create databases and logins and act as the library's owner,
+    // no superuser: it may restore the library, and the server does not show it what
     // other logins' sessions are.
     const QString owner = role(QStringLiteral("owner"));
     const QString libraryOwner =
         db().scalar(QStringLiteral("select cast(pg_get_userbyid(datdba) as text) from pg_database where datname = ?"), {database()})
             .toString();
     db().execute(
-        QStringLiteral("create role %1 login createdb in role %2").arg(db::quotedAnyName(owner), db::quotedAnyName(libraryOwner)));
+        QStringLiteral("create role %1 login createdb createrole in role %2").arg(db::quotedAnyName(owner), db::quotedAnyName(libraryOwner)));
     db::ConnectionString byOwner = cs;
     byOwner.user = owner;
     byOwner.password.clear();
