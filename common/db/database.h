@@ -248,9 +248,19 @@ private:
     // SQLite, before a statement: the file under the library's name is still the
     // one opened.
     void checkSameFile();
-    // PostgreSQL, before a transaction's commit: the database still holds the
-    // library's own mark (library_identity.h), as at the session's opening.
-    void checkSameMark();
+    // PostgreSQL: whether the session's statements check the library's own mark
+    // (library_identity.h), each in its own request: after its opening, where the
+    // library has a mark. Then a read (a select, and a "with" where `withReads`)
+    // is sent with the mark's guard (markGuarded), a transaction's commit carries
+    // it (commitOnServer), and a write sent outside a transaction (an insert,
+    // update, delete, truncate, a "with" where `withWrites`) runs in a transaction
+    // of its own (writesAlone), so that nothing is read from or written into
+    // another library's content put into the database by hand.
+    bool guardsMark() const;
+    QString markGuarded(const QString& text, bool withReads) const;
+    bool writesAlone(const QString& text, bool withWrites) const;
+    // The commit of the outermost transaction on the server.
+    void commitOnServer();
     // The session's settings; PostgreSQL: the library's identity's columns, asked
     // in the opening's one statement (library_identity.h).
     QVariantList configure();
@@ -275,7 +285,8 @@ private:
     enum class Call { Read, Write };
     ResultTable allRows(const QString& sql, const QVariantList& binds, Call call);
     void runOnThisSession(QSqlQuery& query);
-    QSqlQuery runNamed(const QString& sql, const QVariantMap& binds);
+    // `whole`: the rows read whole at once (for a commit right after).
+    QSqlQuery runNamed(const QString& sql, const QVariantMap& binds, bool whole = false);
     // After a refused commit: the transaction rolled back, none open any more.
     void endFailedCommit();
 
