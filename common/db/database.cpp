@@ -130,10 +130,22 @@ bool endsSession(const QString& code) {
            code == QLatin1String("25P03");
 }
 
-// The statement's first word, in lower case ("select", "insert", "with", ...).
+// The statement's first word, in lower case ("select", "insert", "with", ...),
+// past the notes before it.
 QString headWord(const QString& text) {
     qsizetype from = 0;
-    while (from < text.size() && text.at(from).isSpace()) ++from;
+    for (;;) {
+        while (from < text.size() && text.at(from).isSpace()) ++from;
+        if (text.mid(from, 2) == QLatin1String("--")) {
+            const qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+            from = end < 0 ? text.size() : end + 1;
+        } else if (text.mid(from, 2) == QLatin1String("/*")) {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), from + 2);
+            from = end < 0 ? text.size() : end + 2;
+        } else {
+            break;
+        }
+    }
     qsizetype to = from;
     while (to < text.size() && text.at(to).isLetter()) ++to;
     return text.mid(from, to - from).toLower();

@@ -168,7 +168,11 @@ public:
     // session is closed and every later statement refused with
     // libraryReplacedMessage() (connection_failure.h): nothing is read from it or
     // written to it. A restart of the same server with the same library goes
-    // unnoticed.
+    // unnoticed. On PostgreSQL another library's content put into the same
+    // database by hand while the session is open is found by the library's own
+    // mark, which every statement after the opening checks within its own request
+    // (a read, a commit; a write outside a transaction runs in one of its own): the
+    // statement is refused the same way, nothing read or written.
     // After this program's own restore of the library (disconnect(), the restore,
     // reconnect()) the library it reaches next is taken as its own, and as the
     // program's.

@@ -98,7 +98,8 @@ QString libraryIdentityQuery() {
 }
 
 QString markGuardedRead(const QString& read) {
-    return QStringLiteral("select * from (") + read + QStringLiteral(") as folium_read where ") + markGuard() +
+    // On lines of its own: a note at the read's end ends with its line.
+    return QStringLiteral("select * from (\n") + read + QStringLiteral("\n) as folium_read where ") + markGuard() +
            QStringLiteral(" operator(pg_catalog.=) 1");
 }
 
