@@ -151,6 +151,22 @@ QString headWord(const QString& text) {
     return text.mid(from, to - from).toLower();
 }
 
+// An insert, update or delete that gives back no rows of its own: sent outside a
+// transaction it carries the library's mark's guard itself (guardedWrite).
+bool countsItsRows(const QString& text) {
+    const QString head = headWord(text);
+    return (head == QLatin1String("insert") || head == QLatin1String("update") || head == QLatin1String("delete")) &&
+           !text.contains(QLatin1String("returning"), Qt::CaseInsensitive);
+}
+
+// Such a write with the mark's guard in the same statement: where the guard fails
+// the statement fails whole, nothing of the write stored; otherwise its one row is
+// the number of rows written.
+QString guardedWrite(const QString& write) {
+    return QStringLiteral("with folium_written as (\n") + write + QStringLiteral("\nreturning 1\n) ") +
+           markGuardedRead(QStringLiteral("select count(*) from folium_written"));
+}
+
 // The failure of libpq's own request, as Qt's driver words one: the server's
 // text with its code in brackets, the code kept.
 QSqlError libpqError(PGconn* connection, const PGresult* result, const QString& what) {
@@ -261,7 +277,11 @@ QString Database::markGuarded(const QString& text, bool withReads) const {
     const QString head = headWord(text);
     const bool read = head == QLatin1String("select") || head == QLatin1String("values") ||
                       head == QLatin1String("table") || (withReads && head == QLatin1String("with"));
-    return read ? markGuardedRead(text) : text;
+    if (read) return markGuardedRead(text);
+    // execute()'s write outside a transaction (the other writes sent so run in a
+    // transaction of their own first).
+    if (m_call == Call::Write && writesAlone(text, false) && countsItsRows(text)) return guardedWrite(text);
+    return text;
 }
 
 bool Database::writesAlone(const QString& text, bool withWrites) const {
@@ -531,7 +551,8 @@ QSqlQuery Database::prepare(const QString& sql) {
                                      "use exec() or write it with limit"),
                       text);
     // A read prepared here carries the library's mark's guard; a statement that
-    // starts with "with" may write, and is sent as it is.
+    // starts with "with" may write, and is sent as it is, as a write is.
+    m_call = Call::Read;
     QSqlQuery q = prepareTranslated(markGuarded(text, false));
     m_preparedHere.insert(q.result());
     return q;
@@ -712,7 +733,12 @@ QSqlQuery Database::runNamed(const QString& sql, const QVariantMap& binds, bool 
 }
 
 int Database::execute(const QString& sql, const QVariantList& binds) {
-    if (writesAlone(sql, true)) {
+    // Outside a transaction, where the session checks the library's mark: a plain
+    // insert, update or delete carries the check itself, in its one request
+    // (markGuarded), and gives back its count as a row; any other write runs in a
+    // transaction of its own.
+    const bool counted = writesAlone(sql, false) && countsItsRows(sql);
+    if (!counted && writesAlone(sql, true)) {
         Transaction own(*this);
         const int n = execute(sql, binds);
         own.commit();
@@ -721,7 +747,7 @@ int Database::execute(const QString& sql, const QVariantList& binds) {
     m_call = Call::Write;
     QSqlQuery q = runStatement(sql, binds, true);
     // SQLite's count is the last insert, update or delete's: a schema change changed no rows.
-    const int n = changesSchema(q.lastQuery()) ? 0 : q.numRowsAffected();
+    const int n = counted ? (q.next() ? q.value(0).toInt() : 0) : changesSchema(q.lastQuery()) ? 0 : q.numRowsAffected();
     q.finish();
     giveBack(m_statements, kStatementCacheSize, std::move(q));
     return n;

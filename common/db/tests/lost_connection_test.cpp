@@ -242,11 +242,10 @@ TEST_P(LostSessionTest, WorkUnderWayIsToldAsItStandsAndTheConnectionComesBack) {
         // (A read is sent inside the check of the library's mark, library_identity.h.)
         {"a read", QStringLiteral("%select pg_sleep"),
          [](Database& d) { d.scalar("select pg_sleep(600)"); }, ConnectionLoss::Unreachable, 0},
-        // A write outside a transaction runs in one of its own, whose commit checks
-        // the library's mark: ended under the write, it stored nothing.
-        {"a write on its own", QStringLiteral("insert into lost_probe"),
+        // (A write on its own too.)
+        {"a write on its own", QStringLiteral("%insert into lost_probe"),
          [](Database& d) { d.execute("insert into lost_probe (n) select '1' from pg_sleep(600)"); },
-         ConnectionLoss::TransactionCut, 0},
+         ConnectionLoss::OutcomeUnknown, 0},
         // What a statement did is known from how it was called, whatever its text.
         {"a read beginning with a note", QStringLiteral("%pg_sleep"),
          [](Database& d) { d.select("-- how long the desk waits\nselect pg_sleep(600)"); }, ConnectionLoss::Unreachable, 0},
@@ -254,6 +253,8 @@ TEST_P(LostSessionTest, WorkUnderWayIsToldAsItStandsAndTheConnectionComesBack) {
          [](Database& d) {
              d.writeReturning("\nwith gone as (delete\nfrom lost_probe returning n)\nselect count(*) from gone, pg_sleep(600)");
          },
+         // (Sent outside a transaction, a write returning rows runs in one of its
+         // own, whose commit checks the library's mark: cut midway, nothing stored.)
          ConnectionLoss::TransactionCut, 0},
         {"a transaction midway", QString(),
          [](Database& d) {
