@@ -255,11 +255,13 @@ private:
     // PostgreSQL: whether the session's statements check the library's own mark
     // (library_identity.h), each in its own request: after its opening, where the
     // library has a mark. Then a read (a select, and a "with" where `withReads`)
-    // is sent with the mark's guard (markGuarded), a transaction's commit carries
-    // it (commitOnServer), and a write sent outside a transaction (an insert,
-    // update, delete, truncate, a "with" where `withWrites`) runs in a transaction
-    // of its own (writesAlone), so that nothing is read from or written into
-    // another library's content put into the database by hand.
+    // is sent with the mark's guard (markGuarded), as is execute()'s plain insert,
+    // update or delete outside a transaction (its count then given back as a row);
+    // a transaction's commit carries it (commitOnServer); and any other write sent
+    // outside a transaction (one returning rows, a truncate, a "with" where
+    // `withWrites`, one prepared or with named values) runs in a transaction of its
+    // own (writesAlone), so that nothing is read from or written into another
+    // library's content put into the database by hand.
     bool guardsMark() const;
     QString markGuarded(const QString& text, bool withReads) const;
     bool writesAlone(const QString& text, bool withWrites) const;
