@@ -1,6 +1,7 @@
 #include "common/db/database.h"
 
 #include "common/db/connection/connection_failure.h"
+#include "common/db/connection/driver_handle.h"
 #include "common/db/connection/read_only_refusal.h"
 #include "common/db/connection/refused_access.h"
 #include "common/db/connection/session_start.h"
@@ -12,6 +13,8 @@
 #include "common/db/sqlite_functions.h"
 #include "common/money/money.h"
 #include "common/platform/clock.h"
+
+#include <libpq-fe.h>
 
 #include <cmath>
 #include <QSqlError>
@@ -128,6 +131,52 @@ bool endsSession(const QString& code) {
            code == QLatin1String("25P03");
 }
 
+// The statement's first word, in lower case ("select", "insert", "with", ...),
+// past the notes before it.
+QString headWord(const QString& text) {
+    qsizetype from = 0;
+    for (;;) {
+        while (from < text.size() && text.at(from).isSpace()) ++from;
+        if (text.mid(from, 2) == QLatin1String("--")) {
+            const qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+            from = end < 0 ? text.size() : end + 1;
+        } else if (text.mid(from, 2) == QLatin1String("/*")) {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), from + 2);
+            from = end < 0 ? text.size() : end + 2;
+        } else {
+            break;
+        }
+    }
+    qsizetype to = from;
+    while (to < text.size() && text.at(to).isLetter()) ++to;
+    return text.mid(from, to - from).toLower();
+}
+
+// An insert, update or delete that gives back no rows of its own: sent outside a
+// transaction it carries the library's mark's guard itself (guardedWrite).
+bool countsItsRows(const QString& text) {
+    const QString head = headWord(text);
+    return (head == QLatin1String("insert") || head == QLatin1String("update") || head == QLatin1String("delete")) &&
+           !text.contains(QLatin1String("returning"), Qt::CaseInsensitive);
+}
+
+// Such a write with the mark's guard in the same statement: where the guard fails
+// the statement fails whole, nothing of the write stored; otherwise its one row is
+// the number of rows written.
+QString guardedWrite(const QString& write) {
+    return QStringLiteral("with folium_written as (\n") + write + QStringLiteral("\nreturning 1\n) ") +
+           markGuardedRead(QStringLiteral("select count(*) from folium_written"));
+}
+
+// The failure of libpq's own request, as Qt's driver words one: the server's
+// text with its code in brackets, the code kept.
+QSqlError libpqError(PGconn* connection, const PGresult* result, const QString& what) {
+    const QString code = result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
+    QString text = connection ? QString::fromUtf8(PQerrorMessage(connection)) : QString();
+    if (result) text += QStringLiteral("(%1)").arg(code);
+    return QSqlError(QStringLiteral("QPSQL: ") + what, text, QSqlError::TransactionError, code);
+}
+
 }  // namespace
 
 qint64 requestsSent() { return t_requests; }
@@ -218,20 +267,32 @@ void Database::refuseAnotherLibrary() {
 
 void Database::takeRestoredLibrary() { m_session.takeRestoredLibrary(); }
 
-void Database::checkSameMark() {
-    // An opening compares the whole identity itself, with its first statement.
-    if (m_opening) return;
-    // A library of an earlier version has none until its upgrade; the session's
+bool Database::guardsMark() const {
+    // An opening compares the whole identity itself, with its first statement. A
+    // library of an earlier version has no mark until its upgrade; the session's
     // next opening takes the one the upgrade made.
-    const QString held = m_session.libraryIdentity().mark;
-    if (held.isEmpty()) return;
-    // Content restored by hand over the database since the session opened (a
-    // restore that drops and makes the tables anew waits for this transaction's
-    // locks, or this transaction for its): the transaction goes with the session,
-    // nothing of it stored.
-    if (scalar(libraryMarkQuery()).toString() == held) return;
-    refuseAnotherLibrary();
-    throw DbError(m_session.refusal());
+    return kind() == Kind::PostgreSQL && !m_opening && !m_session.refused() &&
+           !m_session.libraryIdentity().mark.isEmpty();
+}
+
+QString Database::markGuarded(const QString& text, bool withReads) const {
+    if (!guardsMark()) return text;
+    const QString head = headWord(text);
+    const bool read = head == QLatin1String("select") || head == QLatin1String("values") ||
+                      head == QLatin1String("table") || (withReads && head == QLatin1String("with"));
+    if (read) return markGuardedRead(text);
+    // execute()'s write outside a transaction (the other writes sent so run in a
+    // transaction of their own first).
+    if (m_call == Call::Write && writesAlone(text, false) && countsItsRows(text)) return guardedWrite(text);
+    return text;
+}
+
+bool Database::writesAlone(const QString& text, bool withWrites) const {
+    if (m_depth > 0 || m_readOnly || !guardsMark()) return false;
+    const QString head = headWord(text);
+    return head == QLatin1String("insert") || head == QLatin1String("update") || head == QLatin1String("delete") ||
+           head == QLatin1String("merge") || head == QLatin1String("truncate") ||
+           (withWrites && head == QLatin1String("with"));
 }
 
 void Database::checkSameFile() {
@@ -461,6 +522,17 @@ void Database::fail(const QSqlQuery& query, const QString& statement) {
 }
 
 void Database::fail(const QSqlError& error, const QString& statement) {
+    // The library's mark's guard refused the statement: another library's content
+    // is in the database, and the session refuses every statement from now on.
+    if (kind() == Kind::PostgreSQL && isMarkGuardFailure(error.nativeErrorCode()) &&
+        !m_session.libraryIdentity().mark.isEmpty()) {
+        // A transaction it spoiled is rolled back first, so that the statements
+        // the session held are let go on the server before it closes.
+        if (PGconn* connection = libpqConnection(m_session.sql()); connection && PQtransactionStatus(connection) == PQTRANS_INERROR)
+            PQclear(PQexec(connection, "rollback"));
+        refuseAnotherLibrary();
+        throw DbError(m_session.refusal(), statement);
+    }
     if (m_depth > 0) m_spoiled = true;  // PostgreSQL has aborted the transaction; SQLite is held to the same
     if (isLockWaitError(kind(), error)) throw DbError(lockWaitMessage(m_lockWaitMs), statement, error.nativeErrorCode());
     // A line gone silent, or a server gone away: which server, in Chinese, what
@@ -499,7 +571,10 @@ QSqlQuery Database::prepare(const QString& sql) {
         throw DbError(QStringLiteral("prepare: the translated statement takes its values in another order; "
                                      "use exec() or write it with limit"),
                       text);
-    QSqlQuery q = prepareTranslated(text);
+    // A read prepared here carries the library's mark's guard; a statement that
+    // starts with "with" may write, and is sent as it is, as a write is.
+    m_call = Call::Read;
+    QSqlQuery q = prepareTranslated(markGuarded(text, false));
     m_preparedHere.insert(q.result());
     return q;
 }
@@ -516,6 +591,17 @@ QSqlQuery Database::prepareTranslated(const QString& text) {
 }
 
 void Database::run(QSqlQuery& query) {
+    if (writesAlone(query.lastQuery(), true)) {
+        Transaction own(*this);
+        // Its rows, if it returns any, are read whole before the commit.
+        if (query.isForwardOnly()) {
+            query.finish();
+            query.setForwardOnly(false);
+        }
+        run(query);
+        own.commit();
+        return;
+    }
     m_call = Call::Write;
     runOnThisSession(query);
 }
@@ -570,10 +656,11 @@ QSqlQuery Database::runStatement(const QString& sql, const QVariantList& binds, 
         QSqlQuery q(m_session.sql());
         q.setForwardOnly(true);
         ++t_requests;
-        if (!q.exec(st.text)) fail(q, st.text);
+        if (!q.exec(markGuarded(st.text, m_call == Call::Read))) fail(q, st.text);
         return q;
     }
-    QSqlQuery q = reuse ? cachedQuery(st.text) : prepareTranslated(st.text);
+    const QString sent = markGuarded(st.text, m_call == Call::Read);
+    QSqlQuery q = reuse ? cachedQuery(sent) : prepareTranslated(sent);
     const QDateTime now = st.places.size() > binds.size() ? platform::clock().now() : QDateTime();
     for (int i = 0; i < st.places.size(); ++i) q.bindValue(i, slotValue(st.places[i], binds, now));
     ++t_requests;
@@ -585,8 +672,8 @@ QSqlQuery Database::runStatement(const QString& sql, const QVariantList& binds, 
     const bool stalePlan = reuse && kind() == Kind::PostgreSQL && m_depth == 0 &&
                            q.lastError().nativeErrorCode() == QLatin1String("0A000");
     if (!stalePlan) fail(q, st.text);
-    m_statements.remove(st.text);
-    q = prepareTranslated(st.text);
+    m_statements.remove(sent);
+    q = prepareTranslated(sent);
     for (int i = 0; i < st.places.size(); ++i) q.bindValue(i, slotValue(st.places[i], binds, now));
     runPrepared(q);
     return q;
@@ -641,15 +728,23 @@ void giveBack(QHash<QString, QSqlQuery>& kept, qsizetype limit, QSqlQuery&& quer
 }  // namespace
 
 QSqlQuery Database::execNamed(const QString& sql, const QVariantMap& binds) {
+    if (writesAlone(sql, true)) {
+        Transaction own(*this);
+        m_call = Call::Write;
+        QSqlQuery q = runNamed(sql, binds, true);
+        own.commit();
+        return q;
+    }
     m_call = Call::Write;
     return runNamed(sql, binds);
 }
 
-QSqlQuery Database::runNamed(const QString& sql, const QVariantMap& binds) {
+QSqlQuery Database::runNamed(const QString& sql, const QVariantMap& binds, bool whole) {
     QList<int> order;
     const QString text = m_dialect.translate(sql, &order);
     if (!isIdentityOrder(order)) throw DbError(QStringLiteral("named values: the translated statement takes its values in another order"), text);
-    QSqlQuery q = prepareTranslated(text);
+    QSqlQuery q = prepareTranslated(markGuarded(text, m_call == Call::Read));
+    if (whole) q.setForwardOnly(false);
     for (auto it = binds.begin(); it != binds.end(); ++it) {
         const QString name = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
         q.bindValue(name, toDbValue(it.value()));
@@ -659,10 +754,21 @@ QSqlQuery Database::runNamed(const QString& sql, const QVariantMap& binds) {
 }
 
 int Database::execute(const QString& sql, const QVariantList& binds) {
+    // Outside a transaction, where the session checks the library's mark: a plain
+    // insert, update or delete carries the check itself, in its one request
+    // (markGuarded), and gives back its count as a row; any other write runs in a
+    // transaction of its own.
+    const bool counted = writesAlone(sql, false) && countsItsRows(sql);
+    if (!counted && writesAlone(sql, true)) {
+        Transaction own(*this);
+        const int n = execute(sql, binds);
+        own.commit();
+        return n;
+    }
     m_call = Call::Write;
     QSqlQuery q = runStatement(sql, binds, true);
     // SQLite's count is the last insert, update or delete's: a schema change changed no rows.
-    const int n = changesSchema(q.lastQuery()) ? 0 : q.numRowsAffected();
+    const int n = counted ? (q.next() ? q.value(0).toInt() : 0) : changesSchema(q.lastQuery()) ? 0 : q.numRowsAffected();
     q.finish();
     giveBack(m_statements, kStatementCacheSize, std::move(q));
     return n;
@@ -706,6 +812,12 @@ ResultTable Database::allRows(const QString& sql, const QVariantList& binds, Cal
 ResultTable Database::select(const QString& sql, const QVariantList& binds) { return allRows(sql, binds, Call::Read); }
 
 ResultTable Database::writeReturning(const QString& sql, const QVariantList& binds) {
+    if (writesAlone(sql, true)) {
+        Transaction own(*this);
+        ResultTable rows = allRows(sql, binds, Call::Write);
+        own.commit();
+        return rows;
+    }
     return allRows(sql, binds, Call::Write);
 }
 
@@ -761,11 +873,7 @@ void Database::commit() {
                     throw DbError(connectionLossMessage(m_cs, ConnectionLoss::TransactionCut, QString(), code),
                                   QStringLiteral("commit"), code, ConnectionLoss::TransactionCut);
                 }
-                checkSameMark();
-                ++t_requests;
-                m_committing = true;
-                const auto answered = qScopeGuard([this] { m_committing = false; });
-                if (!m_session.sql().commit()) fail(m_session.sql().lastError(), QStringLiteral("commit"));
+                commitOnServer();
             }
         } catch (const DbError&) {
             // A refused commit (a deferred reference naming nothing) ends the transaction
@@ -777,6 +885,32 @@ void Database::commit() {
         exec(QStringLiteral("release savepoint folium_sp%1").arg(m_depth - 1));
     }
     --m_depth;
+}
+
+void Database::commitOnServer() {
+    ++t_requests;
+    m_committing = true;
+    const auto answered = qScopeGuard([this] { m_committing = false; });
+    PGconn* connection = guardsMark() ? libpqConnection(m_session.sql()) : nullptr;
+    if (!connection) {
+        if (!m_session.sql().commit()) fail(m_session.sql().lastError(), QStringLiteral("commit"));
+        return;
+    }
+    // The library's mark checked in the commit's own request: content restored by
+    // hand over the database since the session opened (a restore that drops and
+    // makes the tables anew waits for this transaction's locks, or this
+    // transaction for its) fails the guard, the commit is not run, and the
+    // transaction goes with the session, nothing of it stored.
+    PGresult* result = PQexec(connection, markGuardedCommit().toUtf8().constData());
+    const auto cleared = qScopeGuard([result] { PQclear(result); });
+    // A commit of a transaction the server had ended is answered "ROLLBACK".
+    if (PQresultStatus(result) == PGRES_COMMAND_OK && qstrcmp(PQcmdStatus(result), "ROLLBACK") != 0) return;
+    const QSqlError error = libpqError(connection, result, QStringLiteral("Could not commit transaction"));
+    // Failed before the commit ran (not the guard's refusal, which ends the
+    // session): the transaction still open is rolled back, as a failed commit's is.
+    if (!isMarkGuardFailure(error.nativeErrorCode()) && PQtransactionStatus(connection) == PQTRANS_INERROR)
+        PQclear(PQexec(connection, "rollback"));
+    fail(error, QStringLiteral("commit"));
 }
 
 void Database::endFailedCommit() {

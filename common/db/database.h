@@ -186,7 +186,11 @@ public:
     // session is closed and every later statement refused with
     // libraryReplacedMessage() (connection_failure.h): nothing is read from it or
     // written to it. A restart of the same server with the same library goes
-    // unnoticed.
+    // unnoticed. On PostgreSQL another library's content put into the same
+    // database by hand while the session is open is found by the library's own
+    // mark, which every statement after the opening checks within its own request
+    // (a read, a commit; a write outside a transaction runs in one of its own): the
+    // statement is refused the same way, nothing read or written.
     // After this program's own restore of the library (disconnect(), the restore,
     // reconnect()) the library it reaches next is taken as its own, and as the
     // program's.
@@ -267,9 +271,21 @@ private:
     // SQLite, before a statement: the file under the library's name is still the
     // one opened.
     void checkSameFile();
-    // PostgreSQL, before a transaction's commit: the database still holds the
-    // library's own mark (library_identity.h), as at the session's opening.
-    void checkSameMark();
+    // PostgreSQL: whether the session's statements check the library's own mark
+    // (library_identity.h), each in its own request: after its opening, where the
+    // library has a mark. Then a read (a select, and a "with" where `withReads`)
+    // is sent with the mark's guard (markGuarded), as is execute()'s plain insert,
+    // update or delete outside a transaction (its count then given back as a row);
+    // a transaction's commit carries it (commitOnServer); and any other write sent
+    // outside a transaction (one returning rows, a truncate, a "with" where
+    // `withWrites`, one prepared or with named values) runs in a transaction of its
+    // own (writesAlone), so that nothing is read from or written into another
+    // library's content put into the database by hand.
+    bool guardsMark() const;
+    QString markGuarded(const QString& text, bool withReads) const;
+    bool writesAlone(const QString& text, bool withWrites) const;
+    // The commit of the outermost transaction on the server.
+    void commitOnServer();
     // The session's settings; PostgreSQL: the library's identity's columns, asked
     // in the opening's one statement (library_identity.h).
     QVariantList configure();
@@ -300,7 +316,8 @@ private:
     enum class Call { Read, Write };
     ResultTable allRows(const QString& sql, const QVariantList& binds, Call call);
     void runOnThisSession(QSqlQuery& query);
-    QSqlQuery runNamed(const QString& sql, const QVariantMap& binds);
+    // `whole`: the rows read whole at once (for a commit right after).
+    QSqlQuery runNamed(const QString& sql, const QVariantMap& binds, bool whole = false);
     // After a refused commit: the transaction rolled back, none open any more.
     void endFailedCommit();
 

@@ -67,18 +67,45 @@ QString markSubquery() {
         "    and c.objsubid operator(pg_catalog.=) 0)");
 }
 
+// The session's own setting that holds the mark its opening read (empty where
+// the library had none).
+constexpr char kMarkSetting[] = "folium.library_mark";
+
+// One value: 1 while the database holds the mark the session's opening read (or
+// the session read none); otherwise it raises the guard's error
+// (isMarkGuardFailure). The count of buckets of width_bucket, 0 only then, is
+// what raises it: no statement of the programs calls that routine, so its error
+// is the guard's alone. Everything named by its schema, the catalogue alone read.
+QString markGuard() {
+    return QStringLiteral(
+               "(select pg_catalog.width_bucket(cast(0 as pg_catalog.float8), 0, 1, case when h.m operator(pg_catalog.=) '' "
+               "or h.m operator(pg_catalog.=) ") +
+           markSubquery() +
+           QStringLiteral(" then 1 else 0 end) from (select coalesce(pg_catalog.current_setting('") +
+           QLatin1String(kMarkSetting) + QStringLiteral("', true), '')) as h(m))");
+}
+
 }  // namespace
 
 QString libraryIdentityQuery() {
     return QStringLiteral(
                "select case when pg_catalog.has_function_privilege('pg_catalog.pg_control_system()', 'execute') "
                "then 1 else 0 end, cast(d.oid as pg_catalog.text), ") +
-           markSubquery() +
+           markSubquery() + QStringLiteral(", pg_catalog.set_config('") + QLatin1String(kMarkSetting) +
+           QStringLiteral("', coalesce(") + markSubquery() + QStringLiteral(", ''), false)") +
            QStringLiteral(
                " from pg_catalog.pg_database d where d.datname operator(pg_catalog.=) pg_catalog.current_database()");
 }
 
-QString libraryMarkQuery() { return QStringLiteral("select ") + markSubquery(); }
+QString markGuardedRead(const QString& read) {
+    // On lines of its own: a note at the read's end ends with its line.
+    return QStringLiteral("select * from (\n") + read + QStringLiteral("\n) as folium_read where ") + markGuard() +
+           QStringLiteral(" operator(pg_catalog.=) 1");
+}
+
+QString markGuardedCommit() { return QStringLiteral("select ") + markGuard() + QStringLiteral("; commit"); }
+
+bool isMarkGuardFailure(const QString& code) { return code == QLatin1String("2201G"); }
 
 LibraryIdentity libraryIdentityOf(const QVariantList& row) {
     return {{}, row.value(1).toString(), row.value(2).toString()};

@@ -62,13 +62,27 @@ bool sameLibrary(const LibraryIdentity& held, const LibraryIdentity& found);
 // PostgreSQL, asked of sessions of the server's administrator too (every
 // routine and operator named by its schema, the catalogue alone): one row,
 // whether this login may read the server's system identifier (1 or 0), the
-// database's oid as text and the library's mark (null where it has none). The
-// session's opening asks it within its one statement (session_start.h).
+// database's oid as text and the library's mark (null where it has none); it
+// keeps that mark in a setting of the session's own, which the mark's guard
+// below compares with. The session's opening asks it within its one statement
+// (session_start.h).
 QString libraryIdentityQuery();
-// The library's own mark alone (one row, null where it has none), read again
-// before a commit by a session opened earlier: another library's content put into
-// the same database by hand (its oid unchanged) while the session stayed open.
-QString libraryMarkQuery();
+
+// PostgreSQL: the library's mark checked by the statements a session sends after
+// its opening, so that another library's content put into the same database by
+// hand (its oid unchanged) while the session stayed open is neither read nor
+// written, and with no round trip of its own: the check is part of the statement
+// sent (the guard: raises isMarkGuardFailure() where the database no longer holds
+// the mark the session's opening read, and the statement does nothing).
+//
+// A read (a select) whose rows come only once the guard has passed: the same
+// columns, in the same order.
+QString markGuardedRead(const QString& read);
+// The commit of a transaction with the guard before it, in one request: where the
+// guard fails the commit is not run, and the transaction stays open, spoiled.
+QString markGuardedCommit();
+// Whether a statement's failure (the server's code) is the guard's.
+bool isMarkGuardFailure(const QString& code);
 // The identity as that row gave it, the server left to serverIdentifierQuery().
 LibraryIdentity libraryIdentityOf(const QVariantList& row);
 // Whether the row says the server's system identifier may be read.

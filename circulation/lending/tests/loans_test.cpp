@@ -136,8 +136,9 @@ TEST_P(LoansTest, CopyWithTwoLoanRowsShowsTheEarlierOne) {
 
 // What a desk's loan and return send to the server, statements kept: on PostgreSQL each
 // request is a round trip.
-TEST_P(LoansTest, LoanIsSevenRoundTripsAndReturnSixOnPostgreSQL) {
+TEST_P(LoansTest, LoanIsSixRoundTripsAndReturnFiveOnPostgreSQL) {
     if (db().kind() != db::Kind::PostgreSQL) GTEST_SKIP() << "no round trips on SQLite";
+    ASSERT_FALSE(db().libraryIdentity().mark.isEmpty()) << "the library's mark is checked";
     addReader("R1");
     addCopy("B1");
     addCopy("B2");
@@ -156,10 +157,10 @@ TEST_P(LoansTest, LoanIsSevenRoundTripsAndReturnSixOnPostgreSQL) {
     qint64 loan = 0, back = 0;
     pair("B1", &loan, &back);  // the statements are prepared here
     pair("B2", &loan, &back);
-    // Before each commit the library's own mark is read again (another library's
-    // content restored into the database by hand is not written into).
-    EXPECT_EQ(loan, 7);  // reader and rules, copy and loan dates, begin, locks, the writes, mark, commit
-    EXPECT_EQ(back, 6);  // copy, begin, lock, status and loan rows out with their history rows, mark, commit
+    // The library's own mark is checked by the commit's own request (another
+    // library's content restored into the database by hand is not written into).
+    EXPECT_EQ(loan, 6);  // reader and rules, copy and loan dates, begin, locks, the writes, commit
+    EXPECT_EQ(back, 5);  // copy, begin, lock, status and loan rows out with their history rows, commit
     // A renewal counter is deleted only when the copy has one: one more then.
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(lendCopy(db(), "B1", "R1", rules, kToday).lent());
@@ -169,7 +170,7 @@ TEST_P(LoansTest, LoanIsSevenRoundTripsAndReturnSixOnPostgreSQL) {
         back = db::requestsSent() - before;
         EXPECT_EQ(count("select count(*) from tsxj"), 0);
     }
-    EXPECT_EQ(back, 6);  // without the copy's look-up
+    EXPECT_EQ(back, 5);  // without the copy's look-up
 }
 
 TEST_P(LoansTest, StatusDecisions) {

@@ -6,6 +6,7 @@
 // not).
 #include "common/db/connection/connection_failure.h"
 #include "common/db/connection/program_tag.h"
+#include "common/db/info_rows.h"
 #include "common/db/own_connection.h"
 #include "common/db/search/key_order_search.h"
 #include "common/db/search/paged_rows.h"
@@ -238,9 +239,11 @@ TEST_P(LostSessionTest, WorkUnderWayIsToldAsItStandsAndTheConnectionComesBack) {
         int stored;  // rows of lost_probe afterwards
     };
     const Case cases[] = {
-        {"a read", QStringLiteral("select pg_sleep"),
+        // (A read is sent inside the check of the library's mark, library_identity.h.)
+        {"a read", QStringLiteral("%select pg_sleep"),
          [](Database& d) { d.scalar("select pg_sleep(600)"); }, ConnectionLoss::Unreachable, 0},
-        {"a write on its own", QStringLiteral("insert into lost_probe"),
+        // (A write on its own too.)
+        {"a write on its own", QStringLiteral("%insert into lost_probe"),
          [](Database& d) { d.execute("insert into lost_probe (n) select '1' from pg_sleep(600)"); },
          ConnectionLoss::OutcomeUnknown, 0},
         // What a statement did is known from how it was called, whatever its text.
@@ -250,7 +253,9 @@ TEST_P(LostSessionTest, WorkUnderWayIsToldAsItStandsAndTheConnectionComesBack) {
          [](Database& d) {
              d.writeReturning("\nwith gone as (delete\nfrom lost_probe returning n)\nselect count(*) from gone, pg_sleep(600)");
          },
-         ConnectionLoss::OutcomeUnknown, 0},
+         // (Sent outside a transaction, a write returning rows runs in one of its
+         // own, whose commit checks the library's mark: cut midway, nothing stored.)
+         ConnectionLoss::TransactionCut, 0},
         {"a transaction midway", QString(),
          [](Database& d) {
              Transaction tx(d);
@@ -269,7 +274,8 @@ TEST_P(LostSessionTest, WorkUnderWayIsToldAsItStandsAndTheConnectionComesBack) {
              tx.commit();
          },
          ConnectionLoss::TransactionCut, 0},
-        {"a commit awaiting its answer", QStringLiteral("commit"),
+        // (The commit is sent after the check of the library's mark, in one request.)
+        {"a commit awaiting its answer", QStringLiteral("%commit"),
          [](Database& d) {
              Transaction tx(d);
              d.execute("insert into lost_probe (n) values ('99')");
@@ -961,6 +967,137 @@ TEST(ReplacedLibraryTest, AnotherLibrarysBackupRestoredByHandIntoTheLibrarysData
     waitUntilEnded(*window);
     expectRefusedAsReplaced(*window);
     EXPECT_EQ(readers(), others);
+}
+
+// The same restore by hand under connections of the program opened before it and
+// idle since, as those of windows left open: each write the programs send outside
+// a transaction (as its callers send it: 图书验收's 验收, a program's entering or
+// leaving row, 系统日志's 清除, a library's setting, Marc编目's user template, the
+// class count's clearing, the periodicals' undo of a check-in; a write returning
+// its rows, one with named values, one prepared) and each read (a list read on the
+// connection, a prepared one, one in a transaction, a window's list read behind it
+// on the connections it opened ahead) is refused as the window's opening is, and
+// nothing of the other library's content changes.
+TEST(ReplacedLibraryTest, EveryStatementOfAnOpenConnectionAfterARestoreByHandIsRefused) {
+    OwnServer server;
+    std::unique_ptr<Database> admin;
+    ASSERT_EQ(twoLibraries(server, &admin), QString());
+    QString error;
+    const ConnectionString cs = server.connectionString(QStringLiteral("library"));
+    // The other library's rows the writes below would change.
+    QVariant line;
+    {
+        auto other = Database::open(server.connectionString(QStringLiteral("other")), &error);
+        ASSERT_TRUE(other) << error.toStdString();
+        other->execute("insert into reader (dzzh, dzxm) values ('O1', '李明乙')");
+        line = other->writeReturning("insert into yelk (sm, sl, yssl) values ('围城（另馆）', 3, 0) returning id").value(0, 0);
+        other->execute("insert into log (czy, rq, sj, cz, xt, bz) values ('管理员', ?, '09:00:00', '进入', '图书流通', '')",
+                       {QDate(2026, 12, 1)});
+        other->execute("insert into fltj (lb, zcs, caller, xh) values ('A', 5, 'K', 1)");
+    }
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    ASSERT_EQ(byHand(cs, QStringLiteral("\"$bin/pg_dump\" -Fc -d other -f \"$1/other.backup\""), {work.path()}), QString());
+
+    struct Case {
+        const char* name;
+        std::function<void(Database&)> send;
+    };
+    const QDate today(2026, 12, 17);
+    const std::vector<Case> cases{
+        {"图书验收's 验收", [&](Database& db) { db.execute("update yelk set yssl=? where id=? and yssl=?", {3, line, 0}); }},
+        {"a program's entering row",
+         [&](Database& db) {
+             db.execute("insert into log (czy,rq,sj,cz,xt,bz) values(?,?,?,?,?,?)",
+                        {QStringLiteral("管理员"), today, QStringLiteral("10:00:00"), QStringLiteral("进入"),
+                         QStringLiteral("图书流通"), QStringLiteral("")});
+         }},
+        {"系统日志's 清除",
+         [](Database& db) { db.execute("delete from log where czy=? and (cz is null or cz<>?)", {QStringLiteral("管理员"), QStringLiteral("清除日志")}); }},
+        {"a library's setting", [](Database& db) { setInfoValue(db, QStringLiteral("library_name"), QStringLiteral("本馆")); }},
+        {"Marc编目's user template", [](Database& db) { db.execute("update [user] set mrcmb=? where id=?", {QStringLiteral("模板"), 1}); }},
+        {"the class count's clearing", [](Database& db) { db.execute("delete from fltj where caller=?", {QStringLiteral("K")}); }},
+        {"the periodicals' undo of a check-in",
+         [](Database& db) {
+             db.execute("update ddgl set sdsl=coalesce(sdsl,0)-? where qkbh=? and nf=? and qs=? and coalesce(sdsl,0)>=?",
+                        {1, 1, 2026, 1, 1});
+         }},
+        {"a write returning its rows",
+         [](Database& db) { db.writeReturning("insert into reader (dzzh, dzxm) values ('P2', '程序') returning dzzh"); }},
+        {"a write with named values",
+         [](Database& db) { db.execNamed("insert into reader (dzzh, dzxm) values (:dzzh, '程序')", {{QStringLiteral("dzzh"), QStringLiteral("P3")}}); }},
+        {"a prepared write",
+         [](Database& db) {
+             QSqlQuery insert = db.prepare("insert into reader (dzzh, dzxm) values (?, '程序')");
+             Database::bind(insert, {QStringLiteral("P4")});
+             db.run(insert);
+         }},
+        {"a list read", [](Database& db) { db.select("select dzzh, dzxm from reader order by dzzh"); }},
+        {"a prepared read",
+         [](Database& db) {
+             QSqlQuery read = db.prepare("select dzxm from reader where dzzh=?");
+             Database::bind(read, {QStringLiteral("O1")});
+             db.runRead(read);
+         }},
+        {"a read in a transaction",
+         [](Database& db) {
+             Transaction tx(db);
+             db.scalar("select count(*) from yelk");
+             tx.commit();
+         }},
+    };
+    // The program runs: a connection of its own for each, and a window's list
+    // with its readers' connections opened ahead.
+    std::vector<std::unique_ptr<Database>> open;
+    for (size_t i = 0; i < cases.size(); ++i) open.push_back(openOwnConnection(cs.toString()));
+    open.front()->execute("insert into reader (dzzh, dzxm) values ('P1', 'program')");
+    folium::db::testing::ensureQtApplication();
+    PagedRows list(*open.front());
+    std::atomic<int> readers{0};
+    list.setOpener([&](QString* why) {
+        auto reader = Database::openReadOnly(cs, why);
+        ++readers;
+        return reader;
+    });
+    list.openAhead();
+    ASSERT_TRUE(folium::testing::waitUntil([&] { return readers == 2; }));
+
+    byHand(cs, QStringLiteral("\"$bin/pg_restore\" --clean --if-exists --no-owner --no-privileges -d library \"$1/other.backup\""),
+           {work.path()});
+    const auto content = [&] {
+        auto look = Database::openForRestore(cs, &error);
+        QStringList rows{error};
+        if (!look) return rows;
+        for (const char* read : {"select dzzh, dzxm from reader order by dzzh", "select id, yssl from yelk order by id",
+                                 "select czy, rq, cz from log order by rq", "select caller, zcs from fltj order by xh",
+                                 "select name, value from folium_info order by name", "select id, mrcmb from [user] order by id",
+                                 "select qkbh, sdsl from ddgl order by qkbh"})
+            for (const QVariantList& row : look->select(QString::fromLatin1(read)).rows) {
+                QStringList values;
+                for (const QVariant& v : row) values << v.toString();
+                rows << values.join(QLatin1Char('|'));
+            }
+        return rows;
+    };
+    const QStringList before = content();
+    ASSERT_TRUE(before.contains(QStringLiteral("O1|李明乙"))) << before.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(before.contains(QStringLiteral("P1|program")));
+
+    const QString replaced = libraryReplacedMessage(cs);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const Failure f = failureOf([&] { cases[i].send(*open[i]); });
+        EXPECT_EQ(f.message, replaced);
+        EXPECT_EQ(f.loss, ConnectionLoss::None);
+        EXPECT_TRUE(open[i]->refusesReplacedLibrary());
+    }
+    QStringList failures;
+    QObject::connect(&list, &PagedRows::failed, [&](const QString& m) { failures << m; });
+    list.startWhole([](Database& db) { return db.select("select dzzh, dzxm from reader order by dzzh"); });
+    ASSERT_TRUE(folium::testing::waitUntil([&] { return list.complete() || !failures.isEmpty(); }));
+    EXPECT_EQ(failures, QStringList{replaced});
+    EXPECT_EQ(list.rows().rowCount(), 0);
+    EXPECT_EQ(content(), before);
 }
 
 // The embedded library's file replaced under an open connection (a file renamed

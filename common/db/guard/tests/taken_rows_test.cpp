@@ -87,7 +87,7 @@ TEST_P(TakenRowsTest, IsOneRequestOnPostgreSQL) {
     giveBack(QStringLiteral("B1"), QDate(2026, 3, 10));  // prepared here, kept
     const qint64 before = requestsSent();
     EXPECT_EQ(giveBack(QStringLiteral("B2"), QDate(2026, 3, 10)).rowCount(), 1);
-    EXPECT_EQ(requestsSent() - before, 4);  // begin, the statement, the library's mark, commit
+    EXPECT_EQ(requestsSent() - before, 3);  // begin, the statement, commit (with the library's mark)
 }
 
 TEST_P(TakenRowsTest, RefusesWhatItCannotWrite) {
