@@ -76,6 +76,54 @@ run() {
   fi
 }
 
+# Ends process $1 and every process below it as ctest ends a test at its time
+# limit: each stopped, its children found by their parent and ended first, then
+# killed (SIGKILL), so that no trap of theirs runs.
+kill_tree() {
+  local child
+  kill -STOP "$1" 2>/dev/null || true
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do kill_tree "$child"; done
+  kill -KILL "$1" 2>/dev/null || true
+}
+
+# A screen test killed at its limit, its screen up and a file of its own in its
+# temporary folder: nothing of either is left, in /tmp or in TMPDIR.
+new_tmpdir screen_killed
+TMPDIR="$work/screen_killed" "$(dirname "$0")/with-window-manager.sh" \
+  bash -c 'touch "$TMPDIR/made by the test"; echo "${DISPLAY#:}" >"$0"; exec tail -f /dev/null' "$work/display" \
+  >"$work/screen_killed.log" 2>&1 &
+screen=$!
+while kill -0 "$screen" 2>/dev/null && [ ! -s "$work/display" ]; do sleep 0.1; done
+n=$(cat "$work/display" 2>/dev/null || true)
+kill_tree "$screen"
+wait "$screen" 2>/dev/null || true
+# What the screen of display $n left in /tmp.
+screen_left() {
+  local f
+  for f in "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n" "/tmp/.folium-screen-$n.lock"; do
+    [ -e "$f" ] && echo "  $f"
+  done
+  true
+}
+if [ -z "$n" ]; then
+  echo "FAIL screen_killed: the screen did not come up"
+  cat "$work/screen_killed.log"
+  failed=1
+else
+  # The clean-up after the kill is the keeper's, which ends within a second or
+  # two of the script: waited for until nothing is left, a minute at most.
+  for _ in $(seq 600); do
+    [ -z "$(screen_left)" ] && [ "$(cd "$work/screen_killed" && find . | sort)" = "$listing" ] && break
+    sleep 0.1
+  done
+  if [ -n "$(screen_left)" ]; then
+    echo "FAIL screen_killed left in /tmp a minute after the kill:"
+    screen_left
+    failed=1
+  fi
+  check screen_killed "$listing"
+fi
+
 # Exports as an operator who may not write his temporary folder, on both databases.
 new_tmpdir protected_file
 run protected_file protected_file pass -- "$tests/quillset_protected_file_tests"

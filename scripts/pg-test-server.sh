@@ -104,6 +104,17 @@ start)
   as_server "$pgbin/initdb" -N -D "$cluster/data" -A trust -U postgres -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
     || { cat "$dir/initdb.log" >&2; exit 1; }
   echo "$cluster" >"$dir/cluster"
+  # A server given LOCPATH (the tests' own locale, scripts/make-test-locale.sh)
+  # reads its locales there. Where the server's user may not (a clone inside a
+  # home folder of mode 0700, the server run as `postgres`), it gets a copy in
+  # its cluster's folder, which goes with the cluster.
+  rm -f "$dir/locpath"
+  if [ -n "${LOCPATH:-}" ] && [ -d "$LOCPATH" ] && ! as_server test -r "$LOCPATH" -a -x "$LOCPATH" 2>/dev/null; then
+    cp -R "$LOCPATH" "$cluster/locale"
+    chmod -R a+rX "$cluster/locale"
+    export LOCPATH="$cluster/locale"
+  fi
+  [ -z "${LOCPATH:-}" ] || echo "$LOCPATH" >"$dir/locpath"
   drop_stale_netns
   rm -f "$dir/netns" "$dir/netns-missing"
   listen=127.0.0.1
@@ -150,6 +161,7 @@ halt)
 resume)
   cluster=$(our_cluster)
   [ -n "$cluster" ] && [ -s "$dir/options" ] || { echo "no halted server in $dir" >&2; exit 1; }
+  if [ -s "$dir/locpath" ]; then export LOCPATH; LOCPATH=$(cat "$dir/locpath"); fi
   as_server "$pgbin/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t "$wait_seconds" -o "$(cat "$dir/options")" start >/dev/null
   ;;
 stop)
@@ -161,7 +173,7 @@ stop)
     rm -rf "$cluster"
   fi
   drop_netns
-  rm -f "$dir/cluster" "$dir/port" "$dir/options" "$dir/netns" "$dir/netns-missing" "$dir/initdb.log"
+  rm -f "$dir/cluster" "$dir/port" "$dir/options" "$dir/netns" "$dir/netns-missing" "$dir/initdb.log" "$dir/locpath"
   echo "PostgreSQL test server stopped"
   ;;
 *)

@@ -72,6 +72,8 @@ if [ "$check" = 1 ]; then
   fi
   [ -f "$FONTCONF" ] || found+=("缺少字体映射 $FONTCONF")
   [ -d /etc/folium ] || found+=("缺少本机的设置文件夹 /etc/folium")
+  [ ! -d /etc/folium ] || [ "$(stat -c %g /etc/folium)" != 0 ] ||
+    found+=("本机的设置文件夹 /etc/folium 属于用户组 root，不属于馆员的用户组 folium")
   [ "${#found[@]}" -gt 0 ] || exit 0
   list=$(printf '；%s' "${found[@]}")
   echo "${list#；}"
@@ -123,9 +125,19 @@ fi
 
 # The machine's settings folder. The settings file in it is readable by the
 # folder's group: the library's staff, whom the administrator adds to the group
-# `folium` (adduser NAME folium).
+# `folium` (adduser NAME folium). The settings tool's first save makes it the
+# same way when it comes first; one an earlier settings tool made, root's own
+# (0755 root:root, the file root's group), is given the group here, its file too.
 if [ ! -d /etc/folium ] && have_root; then
   { getent group folium >/dev/null || $SUDO groupadd --system folium; } &&
     $SUDO install -d -m 0750 -g folium /etc/folium ||
     { echo "scripts/setup.sh: /etc/folium not made; the programs keep each user's settings in his own folder" >&2; }
+elif [ -d /etc/folium ] && [ "$(stat -c %g /etc/folium)" = 0 ] && have_root; then
+  { getent group folium >/dev/null || $SUDO groupadd --system folium; } &&
+    $SUDO chgrp folium /etc/folium && $SUDO chmod 0750 /etc/folium &&
+    if [ -f /etc/folium/connect.conf ] && [ ! -L /etc/folium/connect.conf ] &&
+       [ "$(stat -c %g /etc/folium/connect.conf)" = 0 ]; then
+      $SUDO chgrp folium /etc/folium/connect.conf && $SUDO chmod 0640 /etc/folium/connect.conf
+    fi ||
+    { echo "scripts/setup.sh: /etc/folium not given to the group folium; the staff cannot read the machine's settings" >&2; }
 fi

@@ -144,7 +144,7 @@ void frm_CHvexa::Text1_Enter() {
     } catch (const std::exception& e) {
         // A reader whose check could not finish is not served, nor is the one before him.
         mCurrentReader.clear();
-        ui::dialogs().messageBox(QStringLiteral("T1KPS:") + describe(e));
+        ui::dialogs().messageBox(QStringLiteral("T1KPS:") + describe(e), {}, ui::failureIcon(m_db, ui::Icon::None));
     }
 }
 
@@ -165,7 +165,7 @@ QString frm_CHvexa::show_list(const QString& number, lending::ListBy by) {
         Text1->selectAll();
         return list.card;
     } catch (const std::exception& e) {
-        ui::dialogs().messageBox(QStringLiteral("ShowList:") + describe(e));
+        ui::dialogs().messageBox(QStringLiteral("ShowList:") + describe(e), {}, ui::failureIcon(m_db, ui::Icon::None));
         Text1->clear();
         old_flag = false;
         dropLoanRows(*msgrd, 5, Label3[8]);
@@ -232,7 +232,7 @@ void frm_CHvexa::TxtTmh_Enter() {
         }
         }
     } catch (const std::exception& e) {
-        ui::dialogs().info(QStringLiteral("TxtTmh Error:") + describe(e));
+        ui::dialogs().messageBox(QStringLiteral("TxtTmh Error:") + describe(e), {}, ui::failureIcon(m_db, ui::Icon::Information));
     }
 }
 

@@ -168,7 +168,7 @@ void frm_vexa::Text1_Enter() {
         try {
             card = lending::isRegistered(m_db, enteredNumber);
         } catch (const std::exception& e) {
-            ui::dialogs().info(describe(e));
+            ui::dialogs().messageBox(describe(e), {}, ui::failureIcon(m_db, ui::Icon::Information));
             return;
         }
         readerStep = card;
@@ -179,7 +179,7 @@ void frm_vexa::Text1_Enter() {
     } catch (const std::exception& e) {
         // A reader whose check could not finish is not served.
         if (readerStep) dropReader();
-        ui::dialogs().messageBox(QStringLiteral("T1KPS:") + describe(e));
+        ui::dialogs().messageBox(QStringLiteral("T1KPS:") + describe(e), {}, ui::failureIcon(m_db, ui::Icon::None));
     }
 }
 
@@ -346,7 +346,7 @@ QString frm_vexa::show_list(const QString& number, lending::ListBy by) {
         Text1->selectAll();
         return list.card;
     } catch (const std::exception& e) {
-        ui::dialogs().messageBox(QStringLiteral("ShowList:") + describe(e));
+        ui::dialogs().messageBox(QStringLiteral("ShowList:") + describe(e), {}, ui::failureIcon(m_db, ui::Icon::None));
         Text1->clear();
         listHasRows = false;
         dropLoanRows(*msgrd, 6, Label3[8]);

@@ -10,7 +10,7 @@ QString unreadableSettingsText(const settings::Settings& stored) {
 
 bool tellUnreadableSettings(const settings::Settings& stored) {
     if (stored.state() != settings::FileState::Unreadable) return false;
-    ui::dialogs().info(unreadableSettingsText(stored));
+    ui::dialogs().error(unreadableSettingsText(stored));
     return true;
 }
 

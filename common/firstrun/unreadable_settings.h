@@ -3,7 +3,8 @@
 // shuts him out, the staff group's file, a folder he may not enter), told the
 // same way by every program that starts on this machine's settings — the
 // launcher, the settings tool and the first start — as the help's 常见故障
-// lists it: "无法读取配置文件：" and the reason, in an information box.
+// lists it: "无法读取配置文件：" and the reason, in an error box (nothing can
+// start without the settings).
 //
 //   const settings::Settings stored = settings::Settings::read();
 //   if (firstrun::tellUnreadableSettings(stored)) return 1;

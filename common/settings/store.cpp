@@ -9,9 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QtGlobal>
 
 #include <cerrno>
+#include <grp.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +22,44 @@ namespace folium::settings {
 namespace {
 
 QString systemError(int err) { return platform::errnoReason(err); }
+
+struct MachineFile {
+    QString path = QString::fromLatin1(kDefaultPath);
+    QString group = QString::fromLatin1(kStaffGroup);
+};
+
+MachineFile& machineFile() {
+    static MachineFile file;
+    return file;
+}
+
+// The staff group's id; the group is made first where root saves and the
+// machine has none.
+std::optional<gid_t> staffGroupId() {
+    const QByteArray name = staffGroupName().toLocal8Bit();
+    if (const struct group* g = ::getgrnam(name.constData())) return g->gr_gid;
+    if (::geteuid() != 0) return std::nullopt;
+    QProcess add;
+    add.start(QStringLiteral("groupadd"), {QStringLiteral("--system"), staffGroupName()});
+    if (!add.waitForFinished(-1) || add.exitStatus() != QProcess::NormalExit) return std::nullopt;
+    if (const struct group* g = ::getgrnam(name.constData())) return g->gr_gid;
+    return std::nullopt;
+}
+
+// The machine's settings folder where there is none yet, as scripts/setup.sh
+// makes it: root's, the staff group's, mode 0750 (so the file, readable by the
+// folder's group, is the staff's, and no one else may look in). Without the
+// group (it could not be made) the folder is made as any other.
+bool makeMachineFolder(const QString& dir) {
+    if (QFileInfo(dir).isDir()) return true;
+    const std::optional<gid_t> staff = staffGroupId();
+    if (!staff) return QDir().mkpath(dir);
+    if (!QDir().mkpath(QFileInfo(dir).absolutePath())) return false;
+    const QByteArray name = QFile::encodeName(dir);
+    if (::mkdir(name.constData(), 0700) != 0) return errno == EEXIST && QFileInfo(dir).isDir();
+    return ::chown(name.constData(), uid_t(-1), *staff) == 0 && ::chmod(name.constData(), 0750) == 0;
+}
+
 
 // What is in the settings' place when it is no plain file.
 QString notAFile(mode_t mode) {
@@ -42,6 +83,7 @@ QString permissionText(const QString& path, int err) {
                               "请执行 chmod 600 %1 改正后再启动本系统。")
             .arg(path, systemError(err));
     const QString group = platform::groupName(st.st_gid);
+    const QString account = platform::userName(::geteuid());
     // A group that may not read the file, or the system's own group: joining it is
     // no answer. Who owns the file, and what the administrator is to change.
     if (file && (!(st.st_mode & S_IRGRP) || st.st_gid == 0)) {
@@ -49,19 +91,28 @@ QString permissionText(const QString& path, int err) {
                                   .arg(path, systemError(err), platform::userName(st.st_uid), group,
                                        QString::number(st.st_mode & 07777, 8).rightJustified(4, QLatin1Char('0')));
         struct stat folder {};
+        const QString folderPath = QFileInfo(path).absolutePath();
         if (sharingFor(path) == Sharing::FolderGroup &&
-            ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0 && folder.st_gid != 0) {
-            const QString staff = platform::groupName(folder.st_gid);
-            return owned + QStringLiteral("本机的设置应由用户组 %2 的成员读取：请系统管理员执行 chown root:%2 %1 和 chmod 640 %1，"
-                                          "并把您的账号加入该组（adduser 您的登录名 %2），重新登录后再启动本系统。")
-                               .arg(path, staff);
+            ::stat(QFile::encodeName(folderPath).constData(), &folder) == 0) {
+            if (folder.st_gid != 0) {
+                const QString staff = platform::groupName(folder.st_gid);
+                return owned + QStringLiteral("本机的设置应由用户组 %2 的成员读取：请系统管理员执行 chown root:%2 %1 和 chmod 640 %1，"
+                                              "并把您的账号加入该组（adduser %3 %2），重新登录后再启动本系统。")
+                                   .arg(path, staff, account);
+            }
+            // The folder of the system's own group (made before the staff group
+            // was): the set-up gives it and the file the staff group.
+            return owned + QStringLiteral("本机的设置应由用户组 %2 的成员读取，但设置文件夹 %1 还不属于该组：请系统管理员以 root "
+                                          "身份运行本系统的 scripts/setup.sh（它把这个文件夹和其中的设置文件交给用户组 %2），"
+                                          "并把您的账号加入该组（adduser %3 %2），重新登录后再启动本系统。")
+                               .arg(folderPath, staffGroupName(), account);
         }
         return owned + QStringLiteral("您不能读取它：请系统管理员把它交给您（chown 您的登录名 %1），或者让您另用自己的设置文件。")
                            .arg(path);
     }
     return QStringLiteral("无法读取设置文件 %1：%2。本机的设置只有用户组 %3 的成员可以读取，"
-                          "请系统管理员把您的账号加入该组（adduser 您的登录名 %3），重新登录后再启动本系统。")
-        .arg(path, systemError(err), group);
+                          "请系统管理员把您的账号加入该组（adduser %4 %3），重新登录后再启动本系统。")
+        .arg(path, systemError(err), group, account);
 }
 
 // Writes `data` to `path` through the output file (common/platform): readers see
@@ -69,7 +120,9 @@ QString permissionText(const QString& path, int err) {
 // own at the name is replaced, never one a link there points to.
 WriteResult replaceFile(const QString& path, const QByteArray& data, Sharing sharing) {
     const QString dir = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(dir))
+    // The machine's own folder is made the staff group's; any other as it comes.
+    const bool machines = sharing == Sharing::FolderGroup && sharingFor(path) == Sharing::FolderGroup;
+    if (!(machines ? makeMachineFolder(dir) : QDir().mkpath(dir)))
         return {false, QStringLiteral("无法创建设置文件夹 %1").arg(dir)};
     // The folder's group is the staff who may read the machine's settings.
     const auto readers = sharing == Sharing::FolderGroup ? platform::OutputFile::Readers::FolderGroup
@@ -109,11 +162,20 @@ QString choosePath(const QString& environment, bool root, const QString& systemP
 
 QString filePath() {
     return choosePath(qEnvironmentVariable(kEnvironmentVariable), ::geteuid() == 0,
-                      QString::fromLatin1(kDefaultPath), userFilePath());
+                      machineFilePath(), userFilePath());
+}
+
+QString machineFilePath() { return machineFile().path; }
+QString staffGroupName() { return machineFile().group; }
+
+void setMachineFileForTests(const QString& path, const QString& group) {
+    machineFile() = {path.isEmpty() ? QString::fromLatin1(kDefaultPath) : path,
+                     group.isEmpty() ? QString::fromLatin1(kStaffGroup) : group};
 }
 
 Sharing sharingFor(const QString& path) {
-    return QFileInfo(path).absoluteFilePath() == QLatin1String(kDefaultPath) ? Sharing::FolderGroup : Sharing::Owner;
+    return QFileInfo(path).absoluteFilePath() == QFileInfo(machineFilePath()).absoluteFilePath() ? Sharing::FolderGroup
+                                                                                              : Sharing::Owner;
 }
 
 Settings Settings::read(const QString& path) {

@@ -57,6 +57,18 @@ enum class Sharing { Owner, FolderGroup };
 // FolderGroup for the system-wide file, Owner for every other.
 Sharing sharingFor(const QString& path);
 
+// The group of the library's staff, whose members read the machine's settings:
+// the group of the system-wide file's folder, which scripts/setup.sh or the
+// settings tool's first save, whichever comes first, makes with that folder.
+inline constexpr char kStaffGroup[] = "folium";
+
+// The system-wide file and the staff group the rules above go by: kDefaultPath
+// and kStaffGroup, or what a test put in their place (MachineFileScope of
+// common/settings/testing/test_machine.h).
+QString machineFilePath();
+QString staffGroupName();
+void setMachineFileForTests(const QString& path, const QString& group);
+
 using text::trimBlanks;  // text/blanks.h
 
 // The largest settings file read: far more than the programs write (a dozen values

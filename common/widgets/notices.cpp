@@ -1,5 +1,6 @@
 #include "notices.h"
 
+#include "common/db/database.h"
 #include "common/dialogs/dialogs.h"
 
 namespace folium::ui {
@@ -33,5 +34,7 @@ void showFailure(const std::exception& e) {
 void showPlainFailure(const std::exception& e) {
     ui::dialogs().messageBox(describe(e), {}, ui::Icon::None, ui::Buttons::Ok);
 }
+
+Icon failureIcon(const db::Database& db, Icon usual) { return db.refusesReplacedLibrary() ? Icon::Critical : usual; }
 
 }  // namespace folium::ui

@@ -2,6 +2,7 @@
 // Showing what the engine routines have to tell the operator, and the error
 // boxes of the forms' handlers, through the dialogs seam.
 
+#include "common/dialogs/dialogs.h"
 #include "common/notice/notice.h"
 #include "common/text/describe.h"
 
@@ -9,6 +10,10 @@
 
 #include <exception>
 #include <optional>
+
+namespace folium::db {
+class Database;  // database.h
+}
 
 namespace folium::ui {
 
@@ -22,5 +27,11 @@ void showFailure(const std::exception& e);
 
 // The description alone, OK button, no icon.
 void showPlainFailure(const std::exception& e);
+
+// The icon of a box that tells a failure of work on `db`: the error icon where the
+// connection now refuses its library (another library's file or content was put
+// in its place), as a window's opening refused for it has; else `usual`, the
+// icon the window has always given such a box.
+Icon failureIcon(const db::Database& db, Icon usual);
 
 }  // namespace folium::ui

@@ -857,7 +857,7 @@ TEST_F(LauncherStartup, UnreadableSettingsSayWhyAndEndIt) {
     EXPECT_TRUE(seams.dialogs.asked()[0].text.startsWith(QStringLiteral("无法读取配置文件：无法读取设置文件 ") +
                                                          seams.machine.settingsFile()))
         << seams.dialogs.asked()[0].text.toStdString();
-    EXPECT_EQ(seams.dialogs.asked()[0].icon, ui::Icon::Information);
+    EXPECT_EQ(seams.dialogs.asked()[0].icon, ui::Icon::Critical);
     EXPECT_TRUE(seams.starter.starts().isEmpty());
     EXPECT_EQ(module.mainWindow(), nullptr);
     EXPECT_FALSE(anyVisibleWindow());

@@ -80,13 +80,15 @@ TEST_F(LauncherOnScreen, TheStartupErrorIsInFrontOfTheSplash) {
     storeServer(machine.path(QStringLiteral("missing.db")));
     Front seen;
     QString text;
-    ui::testing::whenWindow(
+    ui::testing::waitForWindow(
+        QStringLiteral("the start's error box"),
         [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
         [&](QWidget* box) {
             seen = lookAt(box, module, QStringLiteral("startup-error"));
             text = static_cast<QMessageBox*>(box)->text();
             static_cast<QMessageBox*>(box)->defaultButton()->click();
-        });
+        },
+        {testing::kWindowShowsWithinMs});
     EXPECT_EQ(module.Main(), 1);
     EXPECT_TRUE(text.startsWith(QStringLiteral("系统启动错误："))) << text.toStdString();
     EXPECT_TRUE(seen.splashShown);
@@ -119,17 +121,20 @@ TEST_F(LauncherOnScreen, EveryStartupRefusalIsInFrontOfTheSplashWithTheKeyboard)
         MainFunction run;
         Front seen;
         QString text;
-        ui::testing::whenWindow(
+        ui::testing::waitForWindow(
+            QStringLiteral("the start's refusal"),
             [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
             [&](QWidget* box) {
                 seen = lookAt(box, run, QStringLiteral("startup-") + QString::fromLatin1(c.name));
                 text = static_cast<QMessageBox*>(box)->text();
                 static_cast<QMessageBox*>(box)->defaultButton()->click();
-            });
+            },
+            {testing::kWindowShowsWithinMs});
         // The help opened beside the settings tool stays until it is closed.
         if (c.help)
-            ui::testing::whenWindow([] { return ui::testing::visibleWindowNamed(QStringLiteral("frm_help")); },
-                                    [](QWidget* help) { help->close(); });
+            ui::testing::waitForWindow(QStringLiteral("the help window"),
+                                       [] { return ui::testing::visibleWindowNamed(QStringLiteral("frm_help")); },
+                                       [](QWidget* help) { help->close(); }, {testing::kWindowShowsWithinMs});
         run.Main();
         EXPECT_TRUE(text.startsWith(c.text)) << text.toStdString();
         EXPECT_TRUE(seen.splashShown);

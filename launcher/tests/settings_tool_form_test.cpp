@@ -213,7 +213,7 @@ TEST_F(SettingsToolForm, AnUnreadableSettingsFileIsToldAsEveryStartTellsIt) {
     EXPECT_EQ(dialogs.asked()[0].text, firstrun::unreadableSettingsText(settings::Settings::read()));
     EXPECT_TRUE(dialogs.asked()[0].text.startsWith(QStringLiteral("无法读取配置文件：无法读取设置文件 ") + machine.settingsFile()))
         << dialogs.asked()[0].text.toStdString();
-    EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Information);
+    EXPECT_EQ(dialogs.asked()[0].icon, ui::Icon::Critical);
     EXPECT_TRUE(Text1->text().isEmpty());
 }
 

@@ -39,8 +39,10 @@ QString hashOf(const QString& password) {
     return *it;
 }
 
-void whenWindowShows(const QString& objectName, std::function<void(QWidget*)> action) {
-    ui::testing::whenWindow([objectName] { return ui::testing::visibleWindowNamed(objectName); }, std::move(action));
+void whenWindowShows(const QString& objectName, std::function<void(QWidget*)> action, std::source_location where) {
+    ui::testing::waitForWindow(QStringLiteral("the window %1").arg(objectName),
+                               [objectName] { return ui::testing::visibleWindowNamed(objectName); }, std::move(action),
+                               {kWindowShowsWithinMs}, where);
 }
 
 void expectF1OpensTheHelp(QWidget* window, const TestMachine& machine) {

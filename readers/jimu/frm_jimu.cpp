@@ -324,7 +324,7 @@ void frmJIMU::Search() {
         if (!m_rows.isEmpty()) mf1_Click(1);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
-        ui::dialogs().info(QStringLiteral("提取读者数据错误：") + describe(e));
+        ui::dialogs().messageBox(QStringLiteral("提取读者数据错误：") + describe(e), {}, ui::failureIcon(m_db, ui::Icon::Information));
         // No reader is chosen from a list not read.
         m_rows.clear();
         m_current = -1;
@@ -421,7 +421,7 @@ void frmJIMU::Save() {
             m_rows[m_current] = *readers::ReadReader(m_db, record.dzzh);
         }
     } catch (const std::exception& e) {
-        ui::dialogs().askOkCancel(QStringLiteral("保存错误！") + describe(e), {}, ui::Icon::Information);
+        ui::dialogs().askOkCancel(QStringLiteral("保存错误！") + describe(e), {}, ui::failureIcon(m_db, ui::Icon::Information));
         return;
     }
     fillGrid();
@@ -449,7 +449,7 @@ void frmJIMU::Delete() {
             return;
         }
     } catch (const std::exception& e) {
-        ui::dialogs().info(QStringLiteral("删除错误！") + describe(e));
+        ui::dialogs().messageBox(QStringLiteral("删除错误！") + describe(e), {}, ui::failureIcon(m_db, ui::Icon::Information));
         return;
     }
     m_rows.removeAt(m_current);

@@ -58,10 +58,14 @@ QString libraryReplacedForReaders() {
 void openSessionAnew(db::Database& db, const std::function<void()>& reopened, const std::function<bool()>& ending) {
     if (ending && ending()) throw db::DbError(QStringLiteral("the search's session ends"));
     QString error;
-    if (!reopenSearchDatabase(db, &error))
-        throw ServerUnreachable(db.openingFailure().cause() == db::SessionFailure::Cause::AnotherLibrary
+    if (!reopenSearchDatabase(db, &error)) {
+        // The reader is told what failed in Chinese, never the client library's or
+        // the server's own lines.
+        const db::SessionFailure& failure = db.openingFailure();
+        throw ServerUnreachable(failure.cause() == db::SessionFailure::Cause::AnotherLibrary
                                     ? libraryReplacedForReaders()
-                                    : serverUnreachableMessage(error));
+                                    : serverUnreachableMessage(failure.failed() ? failure.sentence() : error));
+    }
     makeSessionReady(db, SessionUse::Window);
     if (reopened) reopened();
 }

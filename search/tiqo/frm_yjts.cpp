@@ -325,7 +325,8 @@ void frm_yjts::clearShown() {
 
 void frm_yjts::unreachable(const QString& message) {
     clearShown();
-    ui::dialogs().info(message);
+    // A refusal, with the icon of the search's other refusals.
+    ui::dialogs().error(message);
 }
 
 int frm_yjts::chosenOption() const {

@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -37,6 +38,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <limits>
 #include <random>
 #include <grp.h>
 #include <poll.h>
@@ -1298,10 +1300,14 @@ TEST(RestoreAfterAnother, ASessionEndedWhileTheRestoreSetsUpSaysNothingChanged) 
     ServerLibrary library(marker, name);
     const QString file = dir.filePath(QStringLiteral("cut.bak"));
     backedUp(library, file);
-    // The library's work held here: the restore waits for it, asking again and again.
+    // The library's work held here: the restore waits for it, asking again and
+    // again, until the test ends its session — not the few seconds after which it
+    // gives up, which a busy machine can outgrow before the test sees it asking.
     auto holder = library.master();
     const auto work = db::LibraryWork::take(*holder, name, nullptr);
     ASSERT_TRUE(work);
+    db::LibraryWork::setPatienceForTests(std::numeric_limits<int>::max());
+    const auto patience = qScopeGuard([] { db::LibraryWork::setPatienceForTests(0); });
     OtherProgram restore([&] {
         QString error;
         FailureCause cause = FailureCause::Database;

@@ -22,6 +22,7 @@ SessionFailure SessionFailure::anotherLibrary(const ConnectionString& cs) {
     SessionFailure failure;
     failure.m_cause = Cause::AnotherLibrary;
     failure.m_text = libraryReplacedMessage(cs);
+    failure.m_sentence = failure.m_text;
     return failure;
 }
 
@@ -32,6 +33,7 @@ SessionFailure SessionFailure::ofConnection(const ConnectionString& cs, Opening 
     failure.m_code = code;
     failure.m_words = words;
     failure.m_text = worded(cs, opening, code, words, wordsOfRefusal(cs, code));
+    failure.m_sentence = worded(cs, opening, code, QString(), wordsOfRefusal(cs, code));
     return failure;
 }
 
@@ -42,6 +44,7 @@ SessionFailure SessionFailure::ofStatement(const ConnectionString& cs, Opening o
     if (!error.driversWords()) {
         // Worded where it failed (a lost connection, a refused right, a lock waited for).
         failure.m_text = error.message();
+        failure.m_sentence = failure.m_text;
         return failure;
     }
     failure.m_words = error.message();
@@ -50,6 +53,7 @@ SessionFailure SessionFailure::ofStatement(const ConnectionString& cs, Opening o
     // with a code).
     failure.m_text = worded(cs, opening, QString(), error.message(),
                             error.code().isEmpty() ? WordsOf::ClientLibrary : WordsOf::Server);
+    failure.m_sentence = worded(cs, opening, QString(), QString(), WordsOf::ClientLibrary);
     return failure;
 }
 
@@ -57,6 +61,7 @@ SessionFailure SessionFailure::ofProgram(const QString& text) {
     SessionFailure failure;
     failure.m_cause = Cause::Program;
     failure.m_text = text;
+    failure.m_sentence = text;
     return failure;
 }
 

@@ -60,6 +60,9 @@ public:
     // library's after 「客户端程序库的说明：」 where no server answered (WordsOf,
     // connection_failure.h).
     const QString& text() const { return m_text; }
+    // The Chinese of text() alone, without the server's or the client library's
+    // words: for a reader at a terminal, who is told what failed and not how.
+    const QString& sentence() const { return m_sentence; }
 
     // The server took no more connections of the login, the database or its own
     // (53300): to be tried once others let theirs go.
@@ -72,6 +75,7 @@ private:
     QString m_code;
     QString m_words;
     QString m_text;
+    QString m_sentence;
 };
 
 // `opened` (what an opening gave: nothing when it failed), and the text of

@@ -15,7 +15,14 @@ constexpr int kLockClass = 0x466F6C69;
 // How long a run of another session is waited for.
 constexpr int kPatienceMs = 5000;
 
+int& patienceMs() {
+    static int patience = kPatienceMs;
+    return patience;
+}
+
 }  // namespace
+
+void LibraryWork::setPatienceForTests(int milliseconds) { patienceMs() = milliseconds > 0 ? milliseconds : kPatienceMs; }
 
 std::unique_ptr<LibraryWork> LibraryWork::take(Database& master, const QString& library, QString* runner) {
     QElapsedTimer waited;
@@ -24,7 +31,7 @@ std::unique_ptr<LibraryWork> LibraryWork::take(Database& master, const QString& 
         if (master.scalar(QStringLiteral("select pg_try_advisory_lock(cast(? as integer), hashtext(?))"), {kLockClass, library})
                 .toBool())
             return std::unique_ptr<LibraryWork>(new LibraryWork(master, library));
-        if (waited.elapsed() >= kPatienceMs) {
+        if (waited.elapsed() >= patienceMs()) {
             if (runner) *runner = heldBy(master, library);
             return nullptr;
         }

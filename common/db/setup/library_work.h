@@ -40,6 +40,11 @@ public:
     LibraryWork(const LibraryWork&) = delete;
     LibraryWork& operator=(const LibraryWork&) = delete;
 
+    // How long take() waits for a run of another session (a few seconds). A test
+    // that must see a run asking for the work, before it gives up, makes it wait
+    // until the test ends it; 0 puts the few seconds back.
+    static void setPatienceForTests(int milliseconds);
+
     // Whether a session other than that of `master` holds the work on `library`:
     // whose, in words, as take() says it; empty when none does. Throws DbError.
     static QString heldBy(Database& master, const QString& library);

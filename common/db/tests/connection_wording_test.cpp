@@ -5,12 +5,14 @@
 #include "common/db/connection/connection_failure.h"
 #include "common/db/database.h"
 #include "common/db/testing/own_server.h"
+#include "common/db/testing/second_host.h"
 #include "common/db/testing/test_database.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <functional>
@@ -64,9 +66,18 @@ TEST(ConnectionWordingTest, CausesAreKnownByTheirCodesInEitherLanguageOfTheServe
     ensureQtApplication();
     // The server speaks Chinese only where it finds the locale: the one made for
     // the tests where the machine has none.
-    const QString locales = qEnvironmentVariable("FOLIUM_LOCALE_DIR");
-    const bool chineseServer = !locales.isEmpty() && QDir(locales + QStringLiteral("/zh_CN.UTF-8")).exists();
-    if (chineseServer) qputenv("LOCPATH", locales.toLocal8Bit());
+    const QString made = qEnvironmentVariable("FOLIUM_LOCALE_DIR");
+    const bool chineseServer = !made.isEmpty() && QDir(made + QStringLiteral("/zh_CN.UTF-8")).exists();
+    // The locale as a clone inside a home folder of mode 0700 has it, which the
+    // server's user (`postgres` where the tests run as root) may not enter: the
+    // test server is to speak Chinese all the same.
+    QTemporaryDir home;  // mode 0700
+    ASSERT_TRUE(home.isValid());
+    const QString locales = home.filePath(QStringLiteral("locale"));
+    if (chineseServer) {
+        ASSERT_EQ(folium::db::testing::runCommand({QStringLiteral("cp"), QStringLiteral("-R"), made, locales}), QString());
+        qputenv("LOCPATH", locales.toLocal8Bit());
+    }
     OwnServer server;
     ASSERT_EQ(server.error(), QString());
     ASSERT_EQ(server.createLibrary(QStringLiteral("library")), QString());

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 
@@ -78,6 +79,53 @@ void whenWindow(std::function<QWidget*()> find, std::function<void(QWidget*)> an
         }
     });
     timer->start();
+}
+
+QString windowsInFront() {
+    QStringList said;
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        QString front = QStringLiteral("in front: %1 \"%2\" titled \"%3\"")
+                            .arg(QString::fromLatin1(modal->metaObject()->className()), modal->objectName(),
+                                 modal->windowTitle());
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) front += QStringLiteral(" saying \"%1\"").arg(box->text());
+        said << front;
+    } else {
+        said << QStringLiteral("no modal window in front");
+    }
+    QStringList shown;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible())
+            shown << (widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                                     : widget->objectName());
+    said << QStringLiteral("windows shown: ") + (shown.isEmpty() ? QStringLiteral("none") : shown.join(u' '));
+    return said.join(QStringLiteral("; "));
+}
+
+void waitForWindow(const QString& what, std::function<QWidget*()> find, std::function<void(QWidget*)> answer,
+                   WatchLimits limits, std::source_location where) {
+    auto missing = [what, find, limits, where] {
+        ADD_FAILURE_AT(where.file_name(), int(where.line()))
+            << "waited " << limits.showWithinMs << " ms for " << what.toStdString() << ", which did not show ("
+            << windowsInFront().toStdString() << "): closed what was in front";
+        // Whatever the code under test waits in goes, now and for the rest of this
+        // test: the window waited for, should it come late, and any modal window.
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        auto* closer = new QTimer;
+        closer->setInterval(kPollMs);
+        QObject::connect(closer, &QTimer::timeout, closer, [closer, find, test] {
+            if (::testing::UnitTest::GetInstance()->current_test_info() != test) {
+                closer->stop();
+                closer->deleteLater();
+                return;
+            }
+            if (QWidget* late = find())
+                forceClose(late);
+            else if (QWidget* modal = QApplication::activeModalWidget())
+                forceClose(modal);
+        });
+        closer->start();
+    };
+    whenWindow(std::move(find), std::move(answer), limits, std::move(missing));
 }
 
 QString modalOpenedBy(const std::function<void()>& open, const std::function<QString(QWidget&)>& describe) {

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <source_location>
 
 namespace folium::ui::testing {
 
@@ -28,6 +29,21 @@ struct WatchLimits {
 // (when given) and the watch ends.
 void whenWindow(std::function<QWidget*()> find, std::function<void(QWidget*)> answer,
                 WatchLimits limits = {}, std::function<void()> missing = {});
+
+// For a window the test waits for: as whenWindow, but one that does not show
+// within showWithinMs fails the running test at the caller's line, naming `what`,
+// the bound and what stands in front instead (a message box with its text); that
+// window is closed, and so is the one waited for should it show later in the same
+// test, so that the code under test, waiting in it, returns and the program's
+// later tests run. Keep showWithinMs below the test program's time limit.
+//
+//   waitForWindow("the login dialog", [] { return visibleWindowNamed("frm_login"); }, answer, {60000});
+void waitForWindow(const QString& what, std::function<QWidget*()> find, std::function<void(QWidget*)> answer,
+                   WatchLimits limits = {}, std::source_location where = std::source_location::current());
+
+// What stands in front: the active modal window (class, name, title, a message
+// box's text) and the other visible windows' names; for failure messages.
+QString windowsInFront();
 
 // Runs `open`, a handler that opens a modal window and waits in it; the window is
 // closed as soon as it is there. Returns what `describe` says of it (its object

@@ -46,7 +46,7 @@ TEST(UnreadableSettings, HisOwnFileIsToldAsTheHelpListsIt) {
     const QStringList lines = said->split(u'\n');
     ASSERT_EQ(lines.size(), 2) << said->toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("(nothing)"));
-    const QString prefix = QString::number(int(ui::Icon::Information)) + u'|';
+    const QString prefix = QString::number(int(ui::Icon::Critical)) + u'|';
     EXPECT_TRUE(lines[1].startsWith(prefix + QStringLiteral("无法读取配置文件：无法读取设置文件 %1：").arg(own)))
         << lines[1].toStdString();
     EXPECT_TRUE(lines[1].contains(QStringLiteral("这是您自己的设置文件，但它的权限不允许您读取")));

@@ -19,6 +19,10 @@ ScopedEnv::~ScopedEnv() {
         qunsetenv(m_name.constData());
 }
 
+MachineFileScope::MachineFileScope(const QString& path, const QString& group) { setMachineFileForTests(path, group); }
+
+MachineFileScope::~MachineFileScope() { setMachineFileForTests({}, {}); }
+
 TestMachine::TestMachine() {
     QDir(m_dir.path()).mkpath(QStringLiteral("bin"));
     QDir(m_dir.path()).mkpath(QStringLiteral("run"));

@@ -25,6 +25,17 @@ private:
     std::optional<QByteArray> m_previous;
 };
 
+// While it lives, `path` stands for the machine's settings file (/etc/folium/connect.conf)
+// and `group` for the staff group (folium): read and saved as those are, its
+// folder made with that group, the refusals naming it.
+class MachineFileScope {
+public:
+    MachineFileScope(const QString& path, const QString& group);
+    ~MachineFileScope();
+    MachineFileScope(const MachineFileScope&) = delete;
+    MachineFileScope& operator=(const MachineFileScope&) = delete;
+};
+
 class TestMachine {
 public:
     TestMachine();

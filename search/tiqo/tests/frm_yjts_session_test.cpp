@@ -319,6 +319,10 @@ TEST_P(SearchSessionTest, WhileTheServerCannotBeReachedASearchSaysSoInChinese) {
         ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('|').toStdString();
         EXPECT_TRUE(dialogs.messages().first().startsWith(unreachable)) << dialogs.messages().first().toStdString();
         EXPECT_TRUE(dialogs.messages().first().endsWith(QStringLiteral("请稍后再检索；一直这样时请告诉图书馆的工作人员。")));
+        // A refusal's icon, and Chinese alone: not the client library's own lines.
+        EXPECT_EQ(dialogs.asked().first().icon, ui::Icon::Critical);
+        EXPECT_FALSE(dialogs.messages().first().contains(QStringLiteral("客户端程序库的说明"))) << dialogs.messages().first().toStdString();
+        EXPECT_EQ(dialogs.messages().first().count(u'\n'), 1) << dialogs.messages().first().toStdString();
         EXPECT_EQ(w.titleFrame->title(), "检中[0]种");
         EXPECT_EQ(w.mrd->rowCount(), 2);
         EXPECT_EQ(w.mrd->text(1, 1), "");

@@ -77,17 +77,21 @@ TEST(TiqoStartOnScreen, EveryStartupRefusalIsInFrontOfTheSplashWithTheKeyboard) 
         ui::testing::Front seen;
         bool splashBehind = false;
         QString text;
-        ui::testing::whenWindow(
+        // Each waited for a minute at most, far below the program's time limit.
+        ui::testing::waitForWindow(
+            QStringLiteral("the start's refusal"),
             [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
             [&](QWidget* box) {
                 seen = ui::testing::lookAtFront(box, QStringLiteral("tiqo-") + QString::fromLatin1(c.name));
                 splashBehind = shownSplash() != nullptr;
                 text = static_cast<QMessageBox*>(box)->text();
                 static_cast<QMessageBox*>(box)->defaultButton()->click();
-            });
+            },
+            {60000});
         if (c.help)
-            ui::testing::whenWindow([] { return ui::testing::visibleWindowNamed(QStringLiteral("frm_help")); },
-                                    [](QWidget* help) { help->close(); });
+            ui::testing::waitForWindow(QStringLiteral("the help window"),
+                                       [] { return ui::testing::visibleWindowNamed(QStringLiteral("frm_help")); },
+                                       [](QWidget* help) { help->close(); }, {60000});
         TiqoStart start;
         start.holdServe = [] {};
         EXPECT_NE(start.Main(), TiqoStart::kKeepRunning);

@@ -18,6 +18,7 @@
 #include "common/dialogs/testing/window_watch.h"
 #include "common/platform/clock.h"
 #include "common/platform/starter.h"
+#include "common/platform/system_users.h"
 #include "common/widgets/help_window.h"
 #include "common/settings/store.h"
 #include "common/settings/testing/test_machine.h"
@@ -44,9 +45,11 @@
 
 #include <functional>
 #include <iostream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -279,6 +282,124 @@ TEST_F(TiqoStartTest, ASettingsFileThatCannotBeReadIsToldAtTheStart) {
     }
     QFile::remove(file);
     QDir().rmdir(file);
+}
+
+// A reader's account outside the staff group, on a terminal whose machine's
+// settings folder was made each way it can be: by the set-up, by the settings
+// tool's first save (now, and as an earlier version made it, root's own), by the
+// set-up after the tool had saved. Each start is refused in an error box that
+// names the group and the account to add to it, never handing the reader the
+// machine's file. The test's folder stands for /etc/folium and the group
+// `nogroup` for the staff group, which the reader (uid 65533) is not in.
+TEST_F(TiqoStartTest, AReaderOutsideTheStaffGroupIsToldWhichGroupToJoinWhoeverMadeTheFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to start as another user";
+    for (QDir dir(machine.path(QStringLiteral("."))); dir.cdUp();) {
+        if (!(QFileInfo(dir.path()).permissions() & QFile::ExeOther))
+            GTEST_SKIP() << dir.path().toStdString() << " shuts other users out";
+        if (dir.isRoot()) break;
+    }
+    const gid_t staffGid = 65534;
+    const QString staff = QStringLiteral("nogroup");
+    const uid_t reader = 65533;
+    const QString account = platform::userName(reader);
+    const QString file = machine.settingsFile();
+    const QString folder = QFileInfo(file).absolutePath();
+    settings::testing::MachineFileScope machineFile(file, staff);
+
+    const auto place = [](const QString& name, mode_t mode, gid_t group) {
+        const QByteArray path = QFile::encodeName(name);
+        ASSERT_EQ(::chown(path.constData(), 0, group), 0) << name.toStdString();
+        ASSERT_EQ(::chmod(path.constData(), mode), 0) << name.toStdString();
+    };
+    const auto saveByHand = [&] {
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write("server=db\n");
+    };
+    const QString joinStaff = QStringLiteral("adduser %1 %2").arg(account, staff);
+    const struct {
+        const char* folder;
+        std::function<void()> make;
+        QStringList told;
+    } cases[] = {
+        {"made by the set-up",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(folder));
+             saveByHand();
+             place(folder, 0750, staffGid);
+             place(file, 0640, staffGid);
+         },
+         {QStringLiteral("本机的设置只有用户组 %1 的成员可以读取").arg(staff), joinStaff}},
+        {"made by the settings tool's save",
+         [&] {
+             ASSERT_TRUE(settings::writeValues({{QString::fromLatin1(settings::kServer), QStringLiteral("db")}}, file));
+             EXPECT_EQ(QFileInfo(folder).groupId(), staffGid);
+             EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
+         },
+         {QStringLiteral("本机的设置只有用户组 %1 的成员可以读取").arg(staff), joinStaff}},
+        {"made root's own by an earlier settings tool",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(folder));
+             saveByHand();
+             place(folder, 0755, 0);
+             place(file, 0640, 0);
+         },
+         {QStringLiteral("本机的设置应由用户组 %1 的成员读取").arg(staff), QStringLiteral("scripts/setup.sh"), joinStaff}},
+        {"given the group after the file was saved",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(folder));
+             saveByHand();
+             place(folder, 0750, staffGid);
+             place(file, 0640, 0);
+         },
+         {QStringLiteral("本机的设置只有用户组 %1 的成员可以读取").arg(staff), joinStaff}},
+        {"open to all, the file the group's",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(folder));
+             saveByHand();
+             place(folder, 0755, staffGid);
+             place(file, 0640, 0);
+         },
+         {QStringLiteral("chown root:%1 ").arg(staff), joinStaff}},
+    };
+    const QByteArray top = QFile::encodeName(machine.path(QStringLiteral(".")));
+    ASSERT_EQ(::chmod(top.constData(), 0711), 0);
+    const auto closeTop = qScopeGuard([&] { ::chmod(top.constData(), 0700); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        QDir(folder).removeRecursively();
+        ASSERT_NO_FATAL_FAILURE(c.make());
+        dialogs.clear();
+        int ended = -1;
+        {
+            TiqoStart module;
+            quickHold(module);
+            // The reader's own ids and no group of root's: real and effective, root
+            // kept as the saved ones to come back to.
+            std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)));
+            ASSERT_EQ(::getgroups(int(groups.size()), groups.data()), int(groups.size()));
+            ASSERT_EQ(::setgroups(0, nullptr), 0);
+            ASSERT_EQ(::setresgid(reader, reader, 0), 0);
+            ASSERT_EQ(::setresuid(reader, reader, 0), 0);
+            const auto back = qScopeGuard([&] {
+                (void)::setresuid(0, 0, 0);
+                (void)::setresgid(0, 0, 0);
+                (void)::setgroups(groups.size(), groups.data());
+            });
+            ended = module.Main();
+            EXPECT_EQ(module.searchWindow(), nullptr);
+        }
+        EXPECT_EQ(ended, 1);
+        ASSERT_EQ(dialogs.asked().size(), 1);
+        const ui::Asked& told = dialogs.asked().first();
+        EXPECT_EQ(told.icon, ui::Icon::Critical);
+        EXPECT_TRUE(told.text.startsWith(QStringLiteral("注册表访问错误，请重新配置系统参数：无法读取设置文件 ") + file))
+            << told.text.toStdString();
+        for (const QString& part : c.told) EXPECT_TRUE(told.text.contains(part)) << told.text.toStdString();
+        EXPECT_FALSE(told.text.contains(QStringLiteral("chown 您的登录名"))) << told.text.toStdString();
+        EXPECT_FALSE(told.text.contains(QStringLiteral("chown ") + account)) << told.text.toStdString();
+    }
+    QDir(folder).removeRecursively();
 }
 
 // The library "folium" on the test server with a title and its copy, its staff
