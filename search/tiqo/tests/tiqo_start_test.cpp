@@ -80,10 +80,13 @@ TEST_F(TiqoStartTest, WithoutSettingsItOpensHelpStartsTheSettingsToolAndEnds) {
     quickHold(module);
     // The help stays open in the program's own window until it is closed.
     QString helpShown;
-    ui::testing::whenWindow([] { return ui::testing::visibleWindowNamed("frm_help"); }, [&](QWidget* help) {
-        helpShown = static_cast<ui::HelpWindow*>(help)->txtHelp->source().toString();
-        help->close();
-    });
+    ui::testing::waitForWindow(
+        QStringLiteral("the help window"), [] { return ui::testing::visibleWindowNamed("frm_help"); },
+        [&](QWidget* help) {
+            helpShown = static_cast<ui::HelpWindow*>(help)->txtHelp->source().toString();
+            help->close();
+        },
+        {60000});
     EXPECT_EQ(module.Main(), 0);
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.messages()[0].startsWith("使用本系统前请先使用[系统配置工具]配置本系统"));
@@ -625,7 +628,7 @@ TEST_F(TiqoStartTest, TheClassPickerWorksWithTheTerminalsOwnLogin) {
     frm_yjts& window = *module.searchWindow();
 
     bool chosen = false;
-    ui::testing::whenWindow([] { return ui::testing::visibleWindowNamed(QStringLiteral("frm_fzfl")); }, [&](QWidget* shown) {
+    ui::testing::waitForWindow(QStringLiteral("the classification picker"), [] { return ui::testing::visibleWindowNamed(QStringLiteral("frm_fzfl")); }, [&](QWidget* shown) {
         auto* picker = static_cast<catforms::frm_fzfl*>(shown);
         const auto close = qScopeGuard([&] {
             if (picker->isVisible()) picker->reject();
