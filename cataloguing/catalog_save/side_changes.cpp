@@ -74,10 +74,8 @@ SideChanges StoredChanges(const RecordFields& read, const RecordFields& stored, 
     Alignment a;
     if (anyOrder) {
         std::vector<int> contentA, contentB, tagA, tagB;
-        std::unordered_map<QString, int> tags;
-        const auto tagNumber = [&](const QString& tag) { return tags.emplace(tag, int(tags.size())).first->second; };
-        for (const RecordField& f : read.fields) contentA.push_back(f.content), tagA.push_back(tagNumber(f.tag));
-        for (const RecordField& f : stored.fields) contentB.push_back(f.content), tagB.push_back(tagNumber(f.tag));
+        for (const RecordField& f : read.fields) contentA.push_back(f.content), tagA.push_back(f.tagNumber);
+        for (const RecordField& f : stored.fields) contentB.push_back(f.content), tagB.push_back(f.tagNumber);
         a = AlignAnyOrder(contentA, contentB, tagA, tagB);
     } else {
         // A field found once as read and once stored, of equal content, is that

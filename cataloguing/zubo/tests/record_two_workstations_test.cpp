@@ -199,6 +199,25 @@ protected:
         a.save();
         EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
     }
+    // A reads `title`; B changes it (`theirs`) and saves; A changes his table
+    // (`mine`) and saves: read anew, told `named`, and stored at his next 保存.
+    void changedOnBoth(const QString& title, const std::function<void(marc::MarcFieldTable&)>& theirs,
+                       const std::function<void(marc::MarcFieldTable&)>& mine, const QString& named) {
+        MarcEditor a(sessionA, *other);
+        a.find(title);
+        a.modify();
+        {
+            MarcEditor b(sessionB, db());
+            b.find(title);
+            b.modify();
+            theirs(b.w.table());
+            b.w.ShowMarcGrid();
+            b.save();
+            ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
+        }
+        mine(a.w.table());
+        saveReadAnew(a, named);
+    }
     QString stored(const char* column) {
         return db().scalar(QStringLiteral("select %1 from sm where kzh=?").arg(column), {kzh}).toString();
     }
@@ -883,20 +902,7 @@ TEST_P(RecordTwoWorkstationsTest, AChangeOfAFieldMovedMeanwhileFollowsIt) {
         catalogueTheTitle();
         namesOnTheTitle(sessionB, db());
         ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
-        MarcEditor a(sessionA, *other);
-        a.find(QStringLiteral("红楼梦"));
-        a.modify();
-        {
-            MarcEditor b(sessionB, db());
-            b.find(QStringLiteral("红楼梦"));
-            b.modify();
-            c.theirs(b.w.table());
-            b.w.ShowMarcGrid();
-            b.save();
-            ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
-        }
-        c.mine(a.w.table());
-        saveReadAnew(a, c.named);
+        changedOnBoth(QStringLiteral("红楼梦"), c.theirs, c.mine, c.named);
         EXPECT_EQ(storedRowsOf(db(), kzh, "701"), c.stored);
         dialogs.clear();
     }
@@ -970,20 +976,7 @@ TEST_P(RecordTwoWorkstationsTest, NamesAddedOrDeletedOnTwoWorkstationsStayWholeF
         catalogueTheTitle(title, QStringLiteral("钱钟书"));
         namesOnTheTitle(sessionB, db(), title, {{{"a", "钱钟书"}, {"4", "著"}}, {{"a", "杨绛"}, {"4", "编"}}});
         ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
-        MarcEditor a(sessionA, *other);
-        a.find(title);
-        a.modify();
-        {
-            MarcEditor b(sessionB, db());
-            b.find(title);
-            b.modify();
-            c.theirs(b.w.table());
-            b.w.ShowMarcGrid();
-            b.save();
-            ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join("|").toStdString();
-        }
-        c.mine(a.w.table());
-        saveReadAnew(a, c.named);
+        changedOnBoth(title, c.theirs, c.mine, c.named);
         EXPECT_EQ(storedRowsOf(db(), kzh, "701"), c.names);
         EXPECT_EQ(storedRowsOf(db(), kzh, "200"), (QStringList{"|a=" + c.title, "f=钱钟书"}));
         dialogs.clear();
