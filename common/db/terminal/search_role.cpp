@@ -126,10 +126,19 @@ void grantSearchRole(Database& db) {
         executeRoleStatement(db, QStringLiteral("revoke connect, temporary on database %1 from public").arg(database));
     });
     // Any login may make large objects unless a superuser takes the functions from
-    // everyone; no program here uses them.
+    // everyone; no program here uses them. Only what public still holds and this
+    // login may take back is revoked: the server answers any other revoke with a
+    // warning, which the client library prints on the terminal of whoever started
+    // the program (the staff login meets this at every upgrade).
     tryInSavepoint(db, [&] {
-        db.execute(QStringLiteral("revoke execute on function lo_create(oid), lo_creat(integer), "
-                                  "lo_from_bytea(oid, bytea) from public"));
+        const ResultTable held = db.select(QStringLiteral(
+            "select f from unnest(array['lo_create(oid)', 'lo_creat(integer)', 'lo_from_bytea(oid, bytea)']) as f "
+            "where has_function_privilege('public', f, 'EXECUTE') "
+            "and has_function_privilege(current_user, f, 'EXECUTE WITH GRANT OPTION')"));
+        QStringList functions;
+        for (const QVariantList& row : held.rows) functions << row.value(0).toString();
+        if (!functions.isEmpty())
+            db.execute(QStringLiteral("revoke execute on function %1 from public").arg(functions.join(QStringLiteral(", "))));
     });
     // A revoke of a grant this login did not make is only warned about: what the
     // roles read is looked at, not what the statements said.

@@ -211,7 +211,18 @@ TEST_P(UpgradeTest, AVersion1DatabaseIsUpgradedAndKeepsEveryRow) {
     const QStringList tablesBefore = tableNames();
     const QMap<QString, QStringList> before = allRows(tablesBefore);
 
-    EXPECT_EQ(checkAndUpgradeSchema(db()), SchemaState::Ok);
+    // Run under the staff login, as a program's start runs it: nothing of the
+    // server's (its warnings of revokes this login cannot make) reaches the
+    // terminal of whoever started the program.
+    ::testing::internal::CaptureStderr();
+    SchemaState upgraded = SchemaState::Older;
+    try {
+        upgraded = checkAndUpgradeSchema(db());
+    } catch (const DbError& e) {
+        ADD_FAILURE() << e.message().toStdString();
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(upgraded, SchemaState::Ok);
     EXPECT_EQ(storedSchemaVersion(db()), kSchemaVersion);
     EXPECT_EQ(db().transactionDepth(), 0);
 
