@@ -743,14 +743,36 @@ TEST_F(StaffLogin, NothingOfTheRestoresLoginOutlivesIt) {
 }
 
 // A staff login of that name already on the server (a library dropped by hand left
-// it) is not taken over: the creation is refused before anything is made.
+// it) is not taken over: the creation is refused before anything is made, naming
+// only what the administrator can do here. Each way it names works: the restore
+// gives the library back to that login; once the login is dropped, the creation goes
+// through.
 TEST_F(StaffLogin, ANameTakenOnTheServerIsRefused) {
-    admin()->execute(QStringLiteral("create role %1 login").arg(db::quotedAnyName(staff.user)));
     QString error;
+    ASSERT_TRUE(create(library, &error)) << error.toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("library.bak");
+    ASSERT_TRUE(backup::backupDatabase(staff, file, &error)) << error.toStdString();
+    const auto droppedByHand = [&] {
+        admin()->execute(QStringLiteral("drop database %1 with (force)").arg(db::quotedAnyName(library.database)));
+    };
+    droppedByHand();
     EXPECT_FALSE(create(library, &error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("数据库服务器上已经有账号[%1]").arg(staff.user))) << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("drop role ") + db::quotedAnyName(staff.user))) << error.toStdString();
+    EXPECT_EQ(error, QStringLiteral("数据库服务器上已经有账号[%1]（可能是以前删除的同名数据库留下的），不能为数据库[%2]建立馆员账号。"
+                                    "要恢复这个图书馆的备份，请直接按[恢复数据库]：恢复的数据库归这个账号所有。"
+                                    "要建立新的数据库，请确认这个账号不再使用后，在数据库服务器上用管理员账号（如 postgres）执行 "
+                                    "drop role %3 删除它，再按[配置数据库]。")
+                         .arg(staff.user, library.database, db::quotedAnyName(staff.user)));
     EXPECT_TRUE(databases().isEmpty());
+
+    ASSERT_TRUE(backup::restoreDatabase(library, file, &error)) << error.toStdString();
+    EXPECT_EQ(db::notOwnedBy(*openAsStaff(), staff.user), QStringList{});
+
+    droppedByHand();
+    admin()->execute(QStringLiteral("drop role %1").arg(db::quotedAnyName(staff.user)));
+    EXPECT_TRUE(create(library, &error)) << error.toStdString();
+    EXPECT_EQ(databases(), QStringList{library.database});
 }
 
 // The creation run in another process that is killed (SIGKILL) `after` milliseconds

@@ -52,8 +52,10 @@ QString staffLoginRefusal(Database& server, const QString& name, const QString& 
                               "（超级用户，如 postgres）配置数据库。")
             .arg(login, database, name);
     if (!leftToTakeAway && server.scalar(QStringLiteral("select count(*) from pg_roles where rolname = ?"), {name}).toInt() > 0)
-        return QStringLiteral("数据库服务器上已经有账号[%1]（可能是以前删除的同名数据库留下的），不能为数据库[%2]建立馆员账号："
-                              "请确认它不再使用后用 drop role %3 删除它，或换用别的数据库名。")
+        return QStringLiteral("数据库服务器上已经有账号[%1]（可能是以前删除的同名数据库留下的），不能为数据库[%2]建立馆员账号。"
+                              "要恢复这个图书馆的备份，请直接按[恢复数据库]：恢复的数据库归这个账号所有。"
+                              "要建立新的数据库，请确认这个账号不再使用后，在数据库服务器上用管理员账号（如 postgres）执行 "
+                              "drop role %3 删除它，再按[配置数据库]。")
             .arg(name, database, quotedAnyName(name));
     return {};
 }

@@ -31,9 +31,10 @@ inline constexpr int kStaffPasswordLength = 8;
 // Why the connection's login may not make the staff login `name` for the library
 // `database`, in Chinese, with the login to use; empty when it may: it has to be a
 // superuser or may create roles, and no role of that name may be on the server (a
-// login made for a library dropped since is dropped by hand first; one a killed
-// creation left with its working database, `leftToTakeAway`, the creation takes
-// away itself: library_creation.h). Throws DbError.
+// login made for a library dropped since is dropped by hand first, or given the
+// library back by a restore, which the refusal names; one a killed creation left
+// with its working database, `leftToTakeAway`, the creation takes away itself:
+// library_creation.h). Throws DbError.
 QString staffLoginRefusal(Database& server, const QString& name, const QString& database, bool leftToTakeAway = false);
 
 // Makes the login `name` with `password` (its verifier sent) and gives it the
