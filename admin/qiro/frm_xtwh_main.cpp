@@ -124,6 +124,11 @@ void frm_XtwhMain::begin(QPushButton* button, const QString& operation, int coun
     ProgressBar1->setValue(0);
 }
 
+void frm_XtwhMain::succeeded(const QString& outcome) {
+    lblOperation->clear();
+    lblCount->setText(outcome);
+}
+
 void frm_XtwhMain::cmdFlh_Click() {
     try {
         admin::ClassPatternRewrite run(m_db);
@@ -138,7 +143,7 @@ void frm_XtwhMain::cmdFlh_Click() {
             ProgressBar1->setValue(i);
             lblCount->setText(counted(i, n));
         }
-        lblCount->setText(QStringLiteral("分类号维护成功!"));
+        succeeded(QStringLiteral("分类号维护成功!"));
     } catch (const std::exception& e) {
         lblOperation->setText(QStringLiteral("分类号维护已停止"));
         ui::dialogs().error(QStringLiteral("维护分类号错误：") + folium::describe(e));
@@ -166,7 +171,7 @@ void frm_XtwhMain::cmdBm_Click() {
                 lblCount->setText(counted(k, n));
             }
             run->confirmHeld();
-            lblCount->setText(QStringLiteral("编目系统维护成功!"));
+            succeeded(QStringLiteral("编目系统维护成功!"));
         }
     } catch (const std::exception& e) {
         if (run && run->recordCount() > 0) {

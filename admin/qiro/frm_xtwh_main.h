@@ -28,7 +28,10 @@ public:
     QPushButton* cmdFlh = nullptr;
     QPushButton* cmdBm = nullptr;
     QPushButton* cmdClose = nullptr;
+    // The operation under way; empty when none is (at the opening and once one has
+    // ended well, which lblCount tells); one that stopped says so.
     QLabel* lblOperation = nullptr;
+    // The records' count, the progress, then the outcome.
     QLabel* lblCount = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
 
@@ -47,6 +50,8 @@ protected:
 
 private:
     void begin(QPushButton* button, const QString& operation, int count);
+    // The operation ended well: none is under way any more, `outcome` told.
+    void succeeded(const QString& outcome);
 
     db::Database& m_db;
     bool m_running = false;

@@ -446,7 +446,8 @@ TEST_P(MaintenanceWindowsTest, ClassPatternsOncePerOpening) {
     EXPECT_EQ(window.lblCount->text(), QStringLiteral("0条记录"));
     EXPECT_EQ(window.lblOperation->text(), QString());
     window.cmdFlh->click();
-    EXPECT_EQ(window.lblOperation->text(), QStringLiteral("正在维护分类号..."));
+    // Once it has ended well no operation is under way: the outcome is the counter's.
+    EXPECT_EQ(window.lblOperation->text(), QString());
     EXPECT_EQ(window.lblCount->text(), QStringLiteral("分类号维护成功!"));
     EXPECT_EQ(window.ProgressBar1->value(), 22);
     EXPECT_FALSE(window.cmdFlh->isEnabled());
@@ -479,13 +480,17 @@ TEST_P(MaintenanceWindowsTest, CatalogueMaintenanceFillsTheGapAndFollowsWithTheC
     db().execute("insert into sm (kzh, sm) values (?, ?)", {"9", "无复本"});
     frm_XtwhMain window(db());
     QList<int> records;
+    QStringList shown;  // the operation label at each record
     QObject::connect(&window, &frm_XtwhMain::recordDone, &window, [&](int k) {
         records << k;
+        shown << window.lblOperation->text();
         window.reject();  // refused while running
     });
     window.cmdBm->click();
     EXPECT_EQ(records, (QList<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(window.lblOperation->text(), QStringLiteral("正在维护编目系统..."));
+    EXPECT_EQ(shown, QStringList(5, QStringLiteral("正在维护编目系统...")));
+    // Ended well: no operation under way any more, the outcome the counter's.
+    EXPECT_EQ(window.lblOperation->text(), QString());
     EXPECT_EQ(window.lblCount->text(), QStringLiteral("编目系统维护成功!"));
     EXPECT_FALSE(window.cmdBm->isEnabled());
     EXPECT_EQ(db().scalar("select kzh from sm where sm='T7'").toString(), QStringLiteral("4"));
