@@ -22,6 +22,11 @@ struct Said {
     QStringList lines;
     bool tookAway = false;
     bool staffLeft = false;  // a database taken away was the staff login's
+    // One of them was a creation's working database: that creation made the staff
+    // login (a creation makes none where one is there already). Otherwise only a
+    // restore's copy was: a restore makes no staff login, so the login was there
+    // before it, left by a library no longer on the server.
+    bool staffOfCreation = false;
     QString* out = nullptr;
     void say(const QString& line) {
         lines << line;
@@ -70,6 +75,7 @@ void creationLeftovers(db::Database& master, const QString& library, Said* said)
         said->took(name == now ? QStringLiteral("已删除以前中断的建立留下的临时数据库[%1]。").arg(name)
                                : QStringLiteral("已删除旧版本的程序以前中断的建立留下的临时数据库[%1]。").arg(name));
         said->staffLeft = said->staffLeft || left.ownedByStaff;
+        said->staffOfCreation = said->staffOfCreation || left.ownedByStaff;
     }
 }
 
@@ -84,10 +90,17 @@ void leftStaffLogin(db::Database& master, const QString& library, NextRun next, 
         return;
     if (next == NextRun::Creation) {
         db::executeRoleStatement(master, QStringLiteral("drop role ") + db::quotedAnyName(staff));
-        said->took(QStringLiteral("已删除以前中断的建立留下的馆员账号[%1]，建立数据库时重新建立它。").arg(staff));
+        said->took(said->staffOfCreation
+                       ? QStringLiteral("已删除以前中断的建立留下的馆员账号[%1]，建立数据库时重新建立它。").arg(staff)
+                       : QStringLiteral("已删除馆员账号[%1]：它的图书馆数据库[%2]已经不在服务器上，建立数据库时重新建立它。")
+                             .arg(staff, library));
     } else {
-        said->say(QStringLiteral("以前中断的建立留下的馆员账号[%1]保留了下来：恢复的数据库归它所有，它的密码是那次建立时输入的。")
-                      .arg(staff));
+        said->say(said->staffOfCreation
+                      ? QStringLiteral("以前中断的建立留下的馆员账号[%1]保留了下来：恢复的数据库归它所有，它的密码是那次建立时输入的。")
+                            .arg(staff)
+                      : QStringLiteral("馆员账号[%1]保留了下来（它的图书馆数据库[%2]已经不在服务器上）：恢复的数据库归它所有，"
+                                       "它的密码没有改变。")
+                            .arg(staff, library));
     }
 }
 

@@ -8,10 +8,13 @@
 //     mark where it can be told this library's (owned by its staff login, or
 //     granted to its terminals' role); one that may be another library's whose
 //     name begins alike is kept, and named;
-//   - the staff login a killed creation made with it (the working database's
-//     owner, or that of a restore's copy that restore gave it): once it owns no
-//     database, a creation takes it away and makes it anew; a restore, which makes
-//     no staff login, keeps it as the restored library's owner, and says so;
+//   - the staff login that owned a working database taken away here: once it
+//     owns no database, a creation takes it away and makes it anew; a restore,
+//     which makes no staff login, keeps it as the restored library's owner. Each
+//     says what it found on the server: a login a killed creation made, where it
+//     owned that creation's working database; else (it owned only a restore's
+//     copy, which the restore gave a login there before it) a login whose library
+//     is no longer on the server (dropped by hand, say);
 //   - a restore's working copies left behind by its run (working_copies.h): the
 //     restored copy, and the replaced library ("<library>_replaced"), whose
 //     restore had put the restored one in its place — dropped, as the restore's own

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -113,6 +114,15 @@ protected:
     }
     QString creating() const { return db::creatingName(library.database); }
     QString terminals() const { return db::terminalsRoleName(library.database); }
+    // What the next run says of a staff login that owned only a restore's copy.
+    QString staffWithoutLibraryTaken() const {
+        return QStringLiteral("已删除馆员账号[%1]：它的图书馆数据库[%2]已经不在服务器上，建立数据库时重新建立它。")
+            .arg(staff.user, library.database);
+    }
+    QString staffWithoutLibraryKept() const {
+        return QStringLiteral("馆员账号[%1]保留了下来（它的图书馆数据库[%2]已经不在服务器上）：恢复的数据库归它所有，它的密码没有改变。")
+            .arg(staff.user, library.database);
+    }
     QString roleSaid() const {
         return QStringLiteral("已删除以前中断的建立或恢复留下的检索终端角色[%1]（它不属于任何数据库），建立或恢复数据库时重新建立图书馆的检索终端角色。")
             .arg(terminals());
@@ -322,10 +332,9 @@ TEST_F(Leftovers, ARestoreKilledAfterAKilledCreationIsClearedByEitherNextRun) {
         ASSERT_EQ(databases(), QStringList{copy});
         ASSERT_EQ(roles(), (QStringList{restorer, staff.user, terminals()}));
 
-        const QString staffSaid =
-            next == backup::NextRun::Creation
-                ? QStringLiteral("已删除以前中断的建立留下的馆员账号[%1]，建立数据库时重新建立它。").arg(staff.user)
-                : QStringLiteral("以前中断的建立留下的馆员账号[%1]保留了下来：恢复的数据库归它所有，它的密码是那次建立时输入的。").arg(staff.user);
+        // The restore took the creation's working database away: what is left of it
+        // is a staff login without its library.
+        const QString staffSaid = next == backup::NextRun::Creation ? staffWithoutLibraryTaken() : staffWithoutLibraryKept();
         if (next == backup::NextRun::Creation) {
             ASSERT_TRUE(create(&error, &removed)) << error.toStdString();
         } else {
@@ -338,6 +347,52 @@ TEST_F(Leftovers, ARestoreKilledAfterAKilledCreationIsClearedByEitherNextRun) {
         EXPECT_EQ(roles(), (QStringList{staff.user, terminals()}));
         expectWhole();
     }
+}
+
+// The staff login that owned what killed runs left is named for what the server
+// shows: a killed creation's where it owned that creation's working database; one
+// whose library is gone where it owned only a restore's copy, which the restore
+// gave the login a library dropped by hand had left.
+TEST_F(Leftovers, TheStaffLoginLeftIsNamedForWhatTheServerShows) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("library.bak"));
+    ASSERT_NO_FATAL_FAILURE(backedUp(file));
+    const struct {
+        const char* left;
+        std::function<void()> leave;
+        QString creationSays;
+        QString restoreSays;
+    } cases[] = {
+        {"a creation killed once it made the staff login", [&] { creationKilled(true); },
+         QStringLiteral("已删除以前中断的建立留下的馆员账号[%1]，建立数据库时重新建立它。").arg(staff.user),
+         QStringLiteral("以前中断的建立留下的馆员账号[%1]保留了下来：恢复的数据库归它所有，它的密码是那次建立时输入的。").arg(staff.user)},
+        {"the library dropped by hand, then a restore of it killed",
+         [&] {
+             QString error, removed;
+             ASSERT_TRUE(create(&error, &removed)) << error.toStdString();
+             admin()->execute(QStringLiteral("drop database %1 with (force)").arg(db::quotedAnyName(library.database)));
+             restoreKilled(staff.user);
+         },
+         staffWithoutLibraryTaken(), staffWithoutLibraryKept()},
+    };
+    for (const auto& c : cases)
+        for (const backup::NextRun next : {backup::NextRun::Creation, backup::NextRun::Restore}) {
+            SCOPED_TRACE(std::string(c.left) + (next == backup::NextRun::Creation ? ", then a creation" : ", then a restore"));
+            dropAll();
+            ASSERT_NO_FATAL_FAILURE(c.leave());
+            ASSERT_TRUE(roles().contains(staff.user));
+            QString error, removed;
+            if (next == backup::NextRun::Creation)
+                ASSERT_TRUE(create(&error, &removed)) << error.toStdString();
+            else
+                ASSERT_TRUE(backup::restoreDatabase(library, file, &error, nullptr, &removed)) << error.toStdString();
+            QStringList staffLines;
+            for (const QString& line : removed.split(QLatin1Char('\n')))
+                if (line.contains(staff.user)) staffLines << line;
+            EXPECT_EQ(staffLines, QStringList{next == backup::NextRun::Creation ? c.creationSays : c.restoreSays});
+            expectWhole();
+        }
 }
 
 // A creation of another library at work, whose name is the first 54 bytes of this
