@@ -63,18 +63,22 @@ QString cure(const QString& staff, const StaffLoginFit& fit) {
 }
 
 // Why a library whose owner `owner` may do more than a staff login (`beyond`) is
-// not replaced, where its staff login `staff` cannot be given it.
+// not replaced, where its staff login `staff` cannot be given it. A staff login on
+// the server needs only its cure: the restore then gives it the library itself, its
+// password as it was. Without one, the server utility's hand-over makes it first.
 QString ownerRefusal(const QString& library, const QString& owner, const QStringList& beyond, const QString& staff,
                      const StaffLoginFit& fit) {
     const QString why =
         QStringLiteral("图书馆数据库[%1]的所有者是登录账号[%2]，它在数据库服务器上还有馆员账号没有的权限（%3）。"
                        "恢复不把图书馆交给这样的账号，只交给这个图书馆的馆员账号[%4]，")
             .arg(library, owner, beyond.join(QStringLiteral("、")), staff);
-    const QString handOver = QStringLiteral("在服务器配置工具中按[配置数据库]，把这个图书馆交给它的馆员账号[%1]，再恢复。").arg(staff);
     if (!fit.exists)
-        return why + QStringLiteral("而服务器上没有这个账号：数据库没有恢复，没有任何改变。请先") + handOver;
+        return why + QStringLiteral("而服务器上没有这个账号：数据库没有恢复，没有任何改变。请先在服务器配置工具中按[配置数据库]，"
+                                    "把这个图书馆交给它的馆员账号[%1]，再恢复。")
+                         .arg(staff);
     return why + QStringLiteral("而这个账号") + unfitness(fit) + QStringLiteral("：数据库没有恢复，没有任何改变。请数据库服务器的管理员先") +
-           cure(staff, fit) + QStringLiteral("，") + handOver;
+           cure(staff, fit) +
+           QStringLiteral("，再恢复：恢复的数据库就归馆员账号[%1]所有，它的密码不变。").arg(staff);
 }
 
 }  // namespace

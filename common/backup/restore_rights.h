@@ -21,8 +21,11 @@
 // restore, in Chinese. No restore leaves a library to a login that may do more than
 // a staff login: over a library such a login owns (one of an older version, made by
 // hand, or a superuser's) the restored library is its staff login's, or the restore
-// is refused, naming the library, its owner and its staff login, with the
-// hand-over (the server utility's 配置数据库) to do first.
+// is refused, naming the library, its owner and its staff login, with what to do
+// first: where the staff login is on the server, only what keeps it from being
+// given the library (the statements that take its rights back, or let it log
+// in), after which the restore gives it the library with its password as it was;
+// where it is not, the hand-over (the server utility's 配置数据库), which makes it.
 
 #include "common/db/connection/connection_string.h"
 #include "common/db/terminal/search_role.h"

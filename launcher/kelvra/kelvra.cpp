@@ -385,10 +385,11 @@ void kelvra::handToStaff(const QString& owner) {
     }
     QString error;
     bool ok;
+    bool passwordSetAnew = false;
     {
         ui::WaitCursor wait;
         Label2->setText(QStringLiteral("正在配置数据库；请稍候..."));
-        ok = handLibraryToStaff(*gConn, Text5->text(), &error);
+        ok = handLibraryToStaff(*gConn, Text5->text(), &error, &passwordSetAnew);
     }
     if (!ok) {
         attachFailed(error);
@@ -397,9 +398,17 @@ void kelvra::handToStaff(const QString& owner) {
     const QString notStored = writeConStr(serverConnection(Text1->text(), staff, Text5->text()), std::nullopt);
     Text5->clear();
     Text6->clear();
-    const QString said = QStringLiteral("数据库[%1]原来属于账号[%2]，它在数据库服务器上还有馆员账号没有的权限；"
-                                        "现在数据库和其中的数据表、视图和函数都交给了馆员账号[%3]。各工作站请用馆员账号[%3]登录。")
-                             .arg(gConn->folium.database, owner, staff);
+    // A staff login already on the server has the password typed here now: every
+    // other workstation that logs in with it is refused until it is given that one.
+    const QString said =
+        QStringLiteral("数据库[%1]原来属于账号[%2]，它在数据库服务器上还有馆员账号没有的权限；"
+                       "现在数据库和其中的数据表、视图和函数都交给了馆员账号[%3]。")
+            .arg(gConn->folium.database, owner, staff) +
+        (!passwordSetAnew ? QStringLiteral("各工作站请用馆员账号[%1]登录。").arg(staff)
+                          : QStringLiteral("馆员账号[%1]的密码已改为这次输入的密码：").arg(staff) +
+                                (notStored.isEmpty() ? QStringLiteral("本机的连接设置已经保存了新密码，其他") : QString()) +
+                                QStringLiteral("每个工作站都要在系统配置工具中填入这个新密码，按[保存]，才能再用馆员账号[%1]登录。")
+                                    .arg(staff));
     Label2->setText(notStored.isEmpty() ? said : said + QStringLiteral("连接设置没有保存。"));
     if (!notStored.isEmpty()) ui::dialogs().error(notStored);
     ui::dialogs().info(said);

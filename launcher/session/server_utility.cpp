@@ -205,7 +205,9 @@ QString staffLoginMayDoMore(const ServerSession& session) {
     return db::staffLoginRightsRefusal(*session.master, db::staffLoginName(session.folium.database));
 }
 
-bool handLibraryToStaff(const ServerSession& session, const QString& staffPassword, QString* error) {
+bool handLibraryToStaff(const ServerSession& session, const QString& staffPassword, QString* error,
+                        bool* passwordSetAnew) {
+    if (passwordSetAnew) *passwordSetAnew = false;
     const db::ConnectionString& cs = session.folium;
     if (!cs.isPostgres() || !session.master) return fail(error, QStringLiteral("没有连接数据库服务器。"));
     const QString staff = db::staffLoginName(cs.database);
@@ -239,6 +241,7 @@ bool handLibraryToStaff(const ServerSession& session, const QString& staffPasswo
         library->setReopensWhenLost(false);
         if (there) db::handToStaffLogin(*library, staff, staffPassword);
         else db::createStaffLogin(*library, staff, staffPassword);
+        if (passwordSetAnew) *passwordSetAnew = there;
     } catch (const db::DbError& e) {
         return fail(error, e.message());
     }

@@ -90,8 +90,11 @@ QString ownerToHandOver(const ServerSession& session);
 // (db::handToStaffLogin). False and why in Chinese when the login may not (a
 // superuser, or the owner itself that may create roles, hands it over), the staff
 // login may do more than a staff login (staffLoginMayDoMore) or the password is
-// refused (staffPasswordRefusal).
-bool handLibraryToStaff(const ServerSession& session, const QString& staffPassword, QString* error);
+// refused (staffPasswordRefusal). *passwordSetAnew (may be null): whether the staff
+// login was on the server already and so was given `staffPassword` in place of the
+// one the workstations that log in with it hold.
+bool handLibraryToStaff(const ServerSession& session, const QString& staffPassword, QString* error,
+                        bool* passwordSetAnew = nullptr);
 // PostgreSQL: where the library's staff login is on the server and may do more
 // than a staff login, why no hand-over helps, in Chinese with the statements that
 // take its rights back (db::staffLoginRightsRefusal); empty otherwise. Throws DbError.

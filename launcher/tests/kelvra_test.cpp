@@ -701,9 +701,13 @@ TEST_P(KelvraDatabase, ALibraryGoesToItsStaffLoginAlreadyThereOrItsRightsAreTold
     const QString newPassword = QStringLiteral("新的 pass 2");
     form->Text5->setText(newPassword);
     form->Text6->setText(newPassword);
+    // The staff login was there: its password is the one typed now, which every
+    // other workstation has to be given.
     EXPECT_EQ(handOver(), QStringList{QStringLiteral("数据库[folium]原来属于账号[%1]，它在数据库服务器上还有馆员账号没有的权限；"
                                                      "现在数据库和其中的数据表、视图和函数都交给了馆员账号[folium_staff]。"
-                                                     "各工作站请用馆员账号[folium_staff]登录。")
+                                                     "馆员账号[folium_staff]的密码已改为这次输入的密码：本机的连接设置已经保存了新密码，"
+                                                     "其他每个工作站都要在系统配置工具中填入这个新密码，按[保存]，"
+                                                     "才能再用馆员账号[folium_staff]登录。")
                                           .arg(login)});
     const db::ConnectionString renewed = serverConnection(instance, "folium_staff", newPassword);
     EXPECT_EQ(stored(settings::kConStr), renewed.toString());

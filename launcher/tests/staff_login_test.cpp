@@ -529,7 +529,9 @@ TEST_F(StaffLogin, ALibraryAnAdministratorOwnsIsHandedToItsStaffLogin) {
     EXPECT_EQ(ownerToHandOver(session), server.user);
     EXPECT_FALSE(handLibraryToStaff(session, QStringLiteral("short"), &error));
     EXPECT_EQ(error, QStringLiteral("馆员账号的密码至少要8个字符！"));
-    ASSERT_TRUE(handLibraryToStaff(session, staff.password, &error)) << error.toStdString();
+    bool passwordSetAnew = true;
+    ASSERT_TRUE(handLibraryToStaff(session, staff.password, &error, &passwordSetAnew)) << error.toStdString();
+    EXPECT_FALSE(passwordSetAnew);  // made by the hand-over: no workstation held another password of it
     EXPECT_EQ(ownerToHandOver(session), QString());
     {
         auto db = settings::openLauncherDatabase(staff, &error);

@@ -504,8 +504,10 @@ QString analyseAndReadBorrowers(const Marked& marked, const db::ConnectionString
 // runs as that login alone (while loaded, and afterwards in the server's ANALYZE
 // and a terminal's read of the borrowers); without it, or with one that may do
 // more, the restore is refused before anything changes, naming the library, its
-// owner and its staff login, with the hand-over to do first or the rights to take
-// back. A new library's staff login that may do more is named so too.
+// owner and its staff login, with the hand-over to do first where the staff login
+// is not there, else only the statement that makes it fit (the hand-over, which
+// would set its password anew, is not named): done, the restore goes through. A
+// new library's staff login that may do more is named so too.
 TEST(RestoreRights, ALibraryALoginThatMayDoMoreOwnsIsRestoredAsItsStaffLoginsOrNotAtAll) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -546,14 +548,21 @@ TEST(RestoreRights, ALibraryALoginThatMayDoMoreOwnsIsRestoredAsItsStaffLoginsOrN
         QString target;
         std::function<void()> arrange;
         QStringList told;  // what the refusal names
+        QStringList notTold = {};
     } refused[] = {
         {"no staff login", name, [] {}, {name, admin, staff, QStringLiteral("[配置数据库]")}},
         {"a staff login that may create databases", name,
          [&] { marked.role(staff, QStringLiteral("createdb")); },
-         {name, admin, staff, QStringLiteral("CREATEDB"), QStringLiteral("[配置数据库]")}},
+         {name, admin, staff, QStringLiteral("CREATEDB"),
+          QStringLiteral("执行 alter role %1 nocreatedb），再恢复：恢复的数据库就归馆员账号[%2]所有，它的密码不变。")
+              .arg(db::quotedAnyName(staff), staff)},
+         {QStringLiteral("[配置数据库]")}},
         {"a staff login that may not log in", name,
          [&] { marked.admin()->execute(QStringLiteral("alter role %1 nologin nocreatedb").arg(db::quotedAnyName(staff))); },
-         {name, admin, staff, QStringLiteral("alter role %1 login").arg(db::quotedAnyName(staff))}},
+         {name, admin, staff,
+          QStringLiteral("（alter role %1 login），再恢复：恢复的数据库就归馆员账号[%2]所有，它的密码不变。")
+              .arg(db::quotedAnyName(staff), staff)},
+         {QStringLiteral("[配置数据库]")}},
         {"a new library's staff login that may create databases", newName,
          [&] { marked.role(db::staffLoginName(newName), QStringLiteral("createdb")); },
          {QStringLiteral("图书馆[%1]的馆员账号[%2]在数据库服务器上还有馆员账号不应有的权限（CREATEDB）")
@@ -567,6 +576,7 @@ TEST(RestoreRights, ALibraryALoginThatMayDoMoreOwnsIsRestoredAsItsStaffLoginsOrN
         EXPECT_FALSE(restoreDatabase(marked.cs(c.target), file, &error, &cause));
         EXPECT_EQ(cause, FailureCause::Rights);
         for (const QString& named : c.told) EXPECT_TRUE(error.contains(named)) << named.toStdString() << ": " << error.toStdString();
+        for (const QString& unnamed : c.notTold) EXPECT_FALSE(error.contains(unnamed)) << unnamed.toStdString() << ": " << error.toStdString();
         EXPECT_EQ(marked.databases(), databases);
         EXPECT_EQ(marked.roles(), roles);
         EXPECT_EQ(marked.titles(marked.cs(name)), QStringList{"A1"});
