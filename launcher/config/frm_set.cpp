@@ -156,13 +156,15 @@ bool frm_set::fillTerminalsLogin() {
     values.terminal = false;  // the login typed makes the terminal's
     QString whyNot;
     bool mayMakeNone = false;
+    const QString title = QStringLiteral("建立检索账号");
+    // A terminal's login typed here makes its own where it may.
+    if (Check1->isChecked() && !askAboutOlderLogins(values, title)) return false;
     std::optional<db::SearchLogin> login = terminalsLogin(connectionOf(values), &whyNot, &mayMakeNone);
     // A staff workstation's login, the library's staff login, may make none: the
     // server's administrator makes it, his login typed once here and kept nowhere,
     // as a terminal's set-up takes it.
     if (!login && mayMakeNone && !Check1->isChecked()) {
         const QString staff = values.user.trimmed();
-        const QString title = QStringLiteral("建立检索账号");
         const std::optional<QString> admin = ui::dialogs().inputBox(
             QStringLiteral("账号[%1]不能建立登录账号（馆员账号只能使用本馆的数据），不能为本机建立图书检索工具的检索账号，"
                            "图书检索工具也不用馆员账号连接数据库。\n检索账号要由数据库服务器的管理员账号（超级用户，如 postgres，"
@@ -190,24 +192,7 @@ bool frm_set::fillTerminalsLogin() {
         }
         values.user = admin->trimmed();
         values.pass = *password;
-        // Logins of this machine's name whose password the settings do not hold: the
-        // machine's own from before its settings were lost, or another machine's of
-        // the same name. The administrator says which; this machine's go.
-        const QStringList older = machinesSearchLogins(connectionOf(values));
-        const QString held = settings::Settings::read().value(QString::fromLatin1(settings::kSearchUser));
-        if (!older.isEmpty() && !older.contains(held) &&
-            ui::dialogs().askYesNo(
-                QStringLiteral("数据库服务器上已有以本机名命名的检索账号[%1]，本机的设置里没有它的密码。\n"
-                               "它是本机以前建立的（本机的设置丢失或清空后重新保存）吗？按[是]删除它，再为本机建立检索账号；"
-                               "同名的另一台计算机在用它时按[否]，保留它，为本机另建一个。")
-                    .arg(older.join(QStringLiteral("、"))),
-                title, ui::Icon::Question, ui::Button::No)) {
-            if (const QString notDropped = dropSearchLogins(connectionOf(values), older); !notDropped.isEmpty()) {
-                // Nothing stored: the form stays for another try.
-                ui::dialogs().error(notDropped, kSystemPromptTitle);
-                return false;
-            }
-        }
+        if (!askAboutOlderLogins(values, title)) return false;
         login = terminalsLogin(connectionOf(values), &whyNot);
         if (!login) {
             // Nothing stored: the form stays for another try.
@@ -225,6 +210,28 @@ bool frm_set::fillTerminalsLogin() {
     ui::dialogs().error(whyNot, kSystemPromptTitle);
     Text2->setFocus();
     return false;
+}
+
+bool frm_set::askAboutOlderLogins(const SettingsForm& values, const QString& title) {
+    // Logins of this machine's name whose password the settings do not hold: the
+    // machine's own from before its settings were lost, or another machine's of
+    // the same name. The administrator says which; this machine's go.
+    const QStringList older = machinesSearchLoginsBeforeMaking(connectionOf(values));
+    const QString held = settings::Settings::read().value(QString::fromLatin1(settings::kSearchUser));
+    if (older.isEmpty() || older.contains(held) ||
+        !ui::dialogs().askYesNo(
+            QStringLiteral("数据库服务器上已有以本机名命名的检索账号[%1]，本机的设置里没有它的密码。\n"
+                           "它是本机以前建立的（本机的设置丢失或清空后重新保存）吗？按[是]删除它，再为本机建立检索账号；"
+                           "同名的另一台计算机在用它时按[否]，保留它，为本机另建一个。")
+                .arg(older.join(QStringLiteral("、"))),
+            title, ui::Icon::Question, ui::Button::No))
+        return true;
+    if (const QString notDropped = dropSearchLogins(connectionOf(values), older); !notDropped.isEmpty()) {
+        // Nothing stored: the form stays for another try.
+        ui::dialogs().error(notDropped, kSystemPromptTitle);
+        return false;
+    }
+    return true;
 }
 
 bool frm_set::loginStorable() {

@@ -50,6 +50,12 @@ private:
     // Empty search-login boxes take a read-only login made for this machine
     // (PostgreSQL). False when a terminal got none: the reason has been shown.
     bool fillTerminalsLogin();
+    // Before the login of `values` makes this machine's terminal's login: logins of
+    // this machine's name on the server whose password the settings do not hold
+    // are asked about (this machine's from before its settings were lost, dropped;
+    // or another machine's of the same name, kept, this one's numbered past it).
+    // False when one could not be dropped: the reason has been shown.
+    bool askAboutOlderLogins(const SettingsForm& values, const QString& title);
 
     QString m_database;  // the stored connection's database, kept on saving
 };

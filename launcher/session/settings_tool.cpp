@@ -101,6 +101,18 @@ QStringList machinesSearchLogins(const db::ConnectionString& cs) {
     }
 }
 
+QStringList machinesSearchLoginsBeforeMaking(const db::ConnectionString& cs) {
+    if (!cs.isPostgres()) return {};
+    std::unique_ptr<db::Database> db = db::openExisting(cs);
+    if (!db) return {};
+    try {
+        if (!db::mayCreateLogins(*db)) return {};
+        return db::machinesSearchLogins(*db, QSysInfo::machineHostName());
+    } catch (const db::DbError&) {
+        return {};
+    }
+}
+
 QString dropSearchLogins(const db::ConnectionString& cs, const QStringList& logins) {
     QString error;
     std::unique_ptr<db::Database> db = db::openExisting(cs, &error);

@@ -61,6 +61,10 @@ QString loginRefusal(const db::ConnectionString& cs);
 // (db::machinesSearchLogins) on the server `cs` names, read as its login; empty on
 // SQLite and where they cannot be read.
 QStringList machinesSearchLogins(const db::ConnectionString& cs);
+// The same, where the login of `cs` may make this machine's terminal's login
+// (db::mayCreateLogins), which would be numbered past them (terminalsLogin): the
+// logins to ask about before it is made. Empty where it may make none.
+QStringList machinesSearchLoginsBeforeMaking(const db::ConnectionString& cs);
 // Drops them as the login of `cs` (one that may create roles); returns why one of
 // them could not be dropped, in Chinese (empty when all went).
 QString dropSearchLogins(const db::ConnectionString& cs, const QStringList& logins);

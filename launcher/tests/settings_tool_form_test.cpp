@@ -800,9 +800,13 @@ TEST_F(SettingsToolForm, AStaffWorkstationSetUpAsTheReadmeSaysOpensTheSearch) {
     admin->execute(QStringLiteral("drop role if exists %1").arg(db::quotedAnyName(staff)));
 }
 
-// Terminals made from one image have one machine name: the second gets a login of
-// its own and the first keeps its login and password, whether the login that made
-// them is a superuser or only may create roles. The public search accepts both.
+// Terminals made from one image have one machine name: the second is asked about
+// the first's login (which its settings do not hold) and, told it is another
+// machine's, gets a login of its own while the first keeps its login and password,
+// whether the login that made them is a superuser or only may create roles. The
+// public search accepts both. A terminal set up again after losing its settings,
+// told the login is its own from before, has it dropped and made anew: no login is
+// left on the server that no settings hold.
 TEST_F(SettingsToolForm, TwoTerminalsOfOneNameKeepALoginEach) {
     db::ConnectionString server, folium;
     ASSERT_NO_FATAL_FAILURE(testLibrary(&server, &folium));
@@ -817,17 +821,33 @@ TEST_F(SettingsToolForm, TwoTerminalsOfOneNameKeepALoginEach) {
     for (const QString& login : {server.user, maker.name}) {
         SCOPED_TRACE(login.toStdString());
         dropTerminalLogins(*admin, folium.database);
-        // A login of this name made earlier by hand stays as it is, too.
-        QList<settings::Settings> terminals;
-        for (int machineNumber = 0; machineNumber < 2; ++machineNumber) {
+        // A terminal's save on a machine of that name without settings; the answer
+        // to the question about the logins there already, when there are some.
+        const auto saveAsATerminal = [&](std::optional<ui::Button> answer) {
             machine.removeSettings();
             open();
             fill(instance, login, QStringLiteral("pw"));
             form->findChild<QCheckBox*>("Check1")->setChecked(true);
-            press("Command1");
-            EXPECT_TRUE(dialogs.asked().isEmpty()) << dialogs.messages().join('|').toStdString();
-            terminals << settings::Settings::read();
-        }
+            dialogs.clear();
+            if (answer) dialogs.answer(*answer);
+            form->Command1->click();
+            EXPECT_FALSE(form->isVisible()) << dialogs.messages().join('|').toStdString();
+            return settings::Settings::read();
+        };
+        const auto askedAbout = [&](const QStringList& logins) {
+            ASSERT_EQ(dialogs.asked().size(), 1) << dialogs.messages().join('|').toStdString();
+            EXPECT_EQ(dialogs.asked()[0].text,
+                      QStringLiteral("数据库服务器上已有以本机名命名的检索账号[%1]，本机的设置里没有它的密码。\n"
+                                     "它是本机以前建立的（本机的设置丢失或清空后重新保存）吗？按[是]删除它，再为本机建立检索账号；"
+                                     "同名的另一台计算机在用它时按[否]，保留它，为本机另建一个。")
+                          .arg(logins.join(QStringLiteral("、"))));
+            EXPECT_EQ(dialogs.asked()[0].title, QStringLiteral("建立检索账号"));
+        };
+        QList<settings::Settings> terminals;
+        terminals << saveAsATerminal(std::nullopt);
+        EXPECT_TRUE(dialogs.asked().isEmpty()) << dialogs.messages().join('|').toStdString();
+        terminals << saveAsATerminal(ui::Button::No);
+        askedAbout({base});
         const QString first = terminals[0].value(settings::kSearchUser);
         const QString second = terminals[1].value(settings::kSearchUser);
         EXPECT_EQ(first, base);
@@ -837,12 +857,8 @@ TEST_F(SettingsToolForm, TwoTerminalsOfOneNameKeepALoginEach) {
         EXPECT_TRUE(verifierBefore.startsWith(QStringLiteral("SCRAM-SHA-256$")));
 
         // The third save on a machine of that name goes on numbering.
-        machine.removeSettings();
-        open();
-        fill(instance, login, QStringLiteral("pw"));
-        form->findChild<QCheckBox*>("Check1")->setChecked(true);
-        press("Command1");
-        EXPECT_EQ(settings::Settings::read().value(settings::kSearchUser), db::numberedLoginName(base, 3));
+        EXPECT_EQ(saveAsATerminal(ui::Button::No).value(settings::kSearchUser), db::numberedLoginName(base, 3));
+        askedAbout({base, db::numberedLoginName(base, 2)});
         EXPECT_EQ(admin->scalar(QStringLiteral("select rolpassword from pg_authid where rolname = ?"), {first}).toString(),
                   verifierBefore);
         for (const settings::Settings& stored : terminals) {
@@ -853,6 +869,16 @@ TEST_F(SettingsToolForm, TwoTerminalsOfOneNameKeepALoginEach) {
             EXPECT_TRUE(search::serverRefusesWrites(*terminal));
             EXPECT_TRUE(search::searchLoginProblem(*terminal, stored).isEmpty());
         }
+
+        // Set up again after losing its settings: the logins there are this machine's.
+        const settings::Settings again = saveAsATerminal(ui::Button::Yes);
+        askedAbout({base, db::numberedLoginName(base, 2), db::numberedLoginName(base, 3)});
+        EXPECT_EQ(again.value(settings::kSearchUser), base);
+        EXPECT_EQ(admin->scalar(QStringLiteral("select count(*) from pg_roles where rolname like ?"), {base + "%"}).toInt(), 1);
+        QString error;
+        auto terminal = search::openSearchDatabase(again, &error);
+        ASSERT_TRUE(terminal) << error.toStdString();
+        EXPECT_EQ(terminal->scalar(QStringLiteral("select session_user")).toString(), base);
     }
     dropTerminalLogins(*admin, folium.database);
     db::dropServerDatabase(folium);
