@@ -146,7 +146,7 @@ void orphanedRoles(db::Database& master, const QString& library, Said* said) {
         const QString role = row.value(0).toString();
         if (!db::isNameOrNumbered(role, named)) continue;
         db::executeRoleStatement(master, QStringLiteral("drop role ") + db::quotedAnyName(role));
-        said->took(QStringLiteral("已删除以前中断的建立或恢复留下的检索终端角色[%1]（它不属于任何数据库），建立或恢复数据库时重新建立图书馆的检索终端角色。")
+        said->took(QStringLiteral("已删除检索终端角色[%1]：它已经不属于任何数据库，也没有账号属于它，建立或恢复数据库时重新建立图书馆的检索终端角色。")
                        .arg(role));
     }
 }

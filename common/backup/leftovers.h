@@ -23,9 +23,10 @@
 //     (it may be the only copy of the old library), and names it;
 //   - the restore's login ("<library>-restorer", only one bearing its mark,
 //     restore_login.h);
-//   - a terminals' role of the library's name (search_role.h) that was made for a
-//     database taken away here and is left holding nothing anywhere, no login its
-//     member: taken away, the run makes the library's anew.
+//   - a terminals' role of the library's name (search_role.h) left holding nothing
+//     anywhere, no login its member, once something above was taken away (made
+//     for a database taken away here, or for a library no longer on the server):
+//     taken away, named as what it is, the run makes the library's anew.
 // A working database is a killed run's only where it bears that run's mark, or was
 // made and not yet marked by the running login or the library's staff login, and
 // no run at work holds it. Anything else under a working name (a database made by

@@ -124,7 +124,7 @@ protected:
             .arg(staff.user, library.database);
     }
     QString roleSaid() const {
-        return QStringLiteral("已删除以前中断的建立或恢复留下的检索终端角色[%1]（它不属于任何数据库），建立或恢复数据库时重新建立图书馆的检索终端角色。")
+        return QStringLiteral("已删除检索终端角色[%1]：它已经不属于任何数据库，也没有账号属于它，建立或恢复数据库时重新建立图书馆的检索终端角色。")
             .arg(terminals());
     }
 
