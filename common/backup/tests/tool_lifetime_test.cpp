@@ -1,17 +1,21 @@
 // The restore's tools end with the program that started them: a program killed
 // while its restore loads leaves no pg_restore at work, nor a session of its in the
-// working copy.
+// working copy. The loading is held by a lock of the test's until the program has
+// been killed, however fast or slow the machine.
 
 #include "common/backup/backup.h"
+#include "common/backup/restore_login.h"
 #include "common/db/database.h"
+#include "common/db/dialect.h"
 #include "common/db/setup/setup.h"
 #include "common/db/testing/test_database.h"
+#include "common/testing/wait_until.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
+#include <chrono>
 #include <csignal>
 #include <sys/prctl.h>
 #include <sys/types.h>
@@ -50,6 +54,23 @@ QList<Process> childrenOf(pid_t parent) {
 // Whether `pid` has ended: gone, or reaped here (this process takes in orphans).
 bool ended(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == pid || ::kill(pid, 0) != 0; }
 
+// The program a test forks, killed and reaped when the test ends before it did.
+struct ForkedProgram {
+    pid_t pid = 0;
+    // Whether it has ended (reaped here).
+    bool ended() {
+        if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == pid) pid = 0;
+        return pid <= 0;
+    }
+    void kill() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        pid = 0;
+    }
+    ~ForkedProgram() { kill(); }
+};
+
 TEST(ToolLifetime, AProgramKilledWhileItsRestoreLoadsLeavesNoToolAtWork) {
     db::testing::ensureQtApplication();
     QTemporaryDir dir;
@@ -76,23 +97,34 @@ TEST(ToolLifetime, AProgramKilledWhileItsRestoreLoadsLeavesNoToolAtWork) {
         }
     } drop{cs, serverCs};
     ASSERT_TRUE(db::createServerDatabase(cs, &error)) << error.toStdString();
-    {
-        // Its staff login: the restore gives the restored library to it.
-        auto server = db::Database::open(serverCs, &error);
-        ASSERT_TRUE(server) << error.toStdString();
-        db::testing::makeStaffLoginFor(*server, cs.database);
-    }
+    auto server = db::Database::open(serverCs, &error);
+    ASSERT_TRUE(server) << error.toStdString();
+    // Its staff login: the restore gives the restored library to it.
+    db::testing::makeStaffLoginFor(*server, cs.database);
     {
         auto db = db::Database::open(cs, &error);
         ASSERT_TRUE(db) << error.toStdString();
         db::testing::workOnLibraryTables(*db);  // the administrator's own library
         db::createDatabase(*db, QStringLiteral("测试图书馆"));
-        // Enough that the loading lasts a while.
-        db->execute(QStringLiteral("insert into sm (kzh, sm, marc) select 'K' || cast(g as text), '题名', repeat('m', 400) "
-                                   "from generate_series(1, 2000) g"));
     }
     const QString file = QDir(dir.path()).filePath(QStringLiteral("folium.bak"));
     ASSERT_TRUE(backupDatabase(cs, file, &error)) << error.toStdString();
+
+    // Whether a session of `database` (of the program `program` names itself as, "%"
+    // any) waits for a lock `holder`'s session holds.
+    const auto waitsOn = [&](db::Database& holder, const QString& database, const QString& program) {
+        return server
+                   ->scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = ? "
+                                           "and application_name like ? and cast(? as integer) = any(pg_blocking_pids(pid))"),
+                            {database, program, holder.scalar(QStringLiteral("select pg_backend_pid()"))})
+                   .toInt() > 0;
+    };
+    // The restore is first held where it makes its login, its working copy already
+    // made and open: a login of that name is being made here, uncommitted.
+    auto nameTaker = db::Database::open(serverCs, &error);
+    ASSERT_TRUE(nameTaker) << error.toStdString();
+    nameTaker->begin();
+    nameTaker->execute(QStringLiteral("create role %1").arg(db::quotedAnyName(restoreLoginName(cs.database))));
 
     // The tools, orphaned, come to this process, which reaps them.
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
@@ -101,55 +133,55 @@ TEST(ToolLifetime, AProgramKilledWhileItsRestoreLoadsLeavesNoToolAtWork) {
     } noSubreaper;
     std::fflush(stdout);
     std::fflush(stderr);
-    const pid_t program = ::fork();
-    ASSERT_GE(program, 0);
-    if (program == 0) {
+    ForkedProgram program{::fork()};
+    ASSERT_GE(program.pid, 0);
+    if (program.pid == 0) {
+        // Its statements wait for the test's locks as long as the test waits for anything.
+        db::ConnectionString patient = cs;
+        patient.lockWait = int(std::chrono::duration_cast<std::chrono::seconds>(folium::testing::kWaitBound).count());
         QString why;
-        restoreDatabase(cs, file, &why);
+        restoreDatabase(patient, file, &why);
         ::_exit(0);
     }
-    // pg_restore held where it stands (stopped), so that only the program's end can
-    // end it. Looked for until it is there or the restore has ended without it.
-    QList<Process> tools;
-    pid_t loader = 0;
-    bool restoreEnded = false;
-    while (!loader && !(restoreEnded = ::waitpid(program, nullptr, WNOHANG) == program)) {
-        tools = childrenOf(program);
-        for (const Process& tool : tools)
-            if (tool.name == QLatin1String("pg_restore")) loader = tool.pid;
-        if (!loader) QThread::msleep(10);
-    }
-    if (loader) ::kill(loader, SIGSTOP);
-    tools = childrenOf(program);
-    if (!restoreEnded) {
-        ::kill(program, SIGKILL);
-        ::waitpid(program, nullptr, 0);
-    }
-    ASSERT_NE(loader, 0) << "the restore started no pg_restore";
+    ASSERT_TRUE(folium::testing::waitUntil(
+        [&] { return program.ended() || waitsOn(*nameTaker, serverCs.database, QStringLiteral("%")); }));
+    ASSERT_FALSE(program.ended()) << "the restore ended before it made its login";
+    // Then its loading is held at the first thing it makes in the working copy: the
+    // copy's catalogue of tables is locked against changes here.
+    db::ConnectionString copyCs = serverCs;
+    copyCs.database = copy;
+    auto tableMaker = db::Database::openForRestore(copyCs, &error);
+    ASSERT_TRUE(tableMaker) << error.toStdString();
+    tableMaker->begin();
+    tableMaker->execute(QStringLiteral("lock table pg_catalog.pg_class in share mode"));
+    nameTaker->rollback();
+    ASSERT_TRUE(folium::testing::waitUntil([&] { return program.ended() || waitsOn(*tableMaker, copy, QStringLiteral("pg_restore")); }));
+    ASSERT_FALSE(program.ended()) << "the restore ended before it loaded";
+
+    // pg_restore, held, is the program's one tool at work: only the program's end can end it.
+    const QList<Process> tools = childrenOf(program.pid);
+    program.kill();
     QStringList names;
     for (const Process& tool : tools) names << tool.name;
-    names.sort();
     EXPECT_EQ(names, (QStringList{"pg_restore"}));
-
     const auto allEnded = [&] {
         for (const Process& tool : tools)
             if (!ended(tool.pid)) return false;
         return true;
     };
-    while (!allEnded()) QThread::msleep(20);
+    EXPECT_TRUE(folium::testing::waitUntil(allEnded));
     for (const Process& tool : tools) {
         EXPECT_TRUE(ended(tool.pid)) << tool.name.toStdString() << " still runs";
         ::kill(tool.pid, SIGKILL);  // not left behind when it failed
         ::waitpid(tool.pid, nullptr, 0);
     }
-    // The server ends the loading's session once pg_restore is gone.
-    auto server = db::Database::open(serverCs, &error);
-    ASSERT_TRUE(server) << error.toStdString();
+    // The server ends the loading's session once pg_restore is gone and the lock is let go.
+    tableMaker.reset();
+    nameTaker.reset();
     const auto sessions = [&] {
         return server->scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = ?"), {copy}).toInt();
     };
-    while (sessions() > 0) QThread::msleep(20);
-    EXPECT_EQ(sessions(), 0);
+    EXPECT_TRUE(folium::testing::waitUntil([&] { return sessions() == 0; }));
     server.reset();
     // What it left is the next restore's to take away.
     EXPECT_TRUE(restoreDatabase(cs, file, &error)) << error.toStdString();
