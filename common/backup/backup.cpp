@@ -3,6 +3,7 @@
 #include "common/backup/backup_file.h"
 #include "common/backup/copy_owners.h"
 #include "common/backup/leftovers.h"
+#include "common/backup/line_holds.h"
 #include "common/backup/load_failure.h"
 #include "common/platform/disk_space.h"
 #include "common/backup/pg_tools.h"
@@ -719,15 +720,9 @@ bool PostgresRestore::load() {
     const ToolRun load = loadArchive(m_program, archive, options, pgConnectionArgs(copyCs, m_scratchName), copyCs.password);
     if (load.end == ToolRun::End::Done) return true;
     // The run's own session, idle while it loaded, lost too: the line or the server
-    // went under the loading.
-    bool lineLost = false;
-    if (load.end == ToolRun::End::Failed) {
-        try {
-            m_master->scalar(QStringLiteral("select 1"));
-        } catch (const db::DbError& e) {
-            lineLost = e.connectionLoss() != db::ConnectionLoss::None;
-        }
-    }
+    // went under the loading. Asked briefly (line_holds.h): its own check of the
+    // line may not have found the silence yet when the loading's did.
+    const bool lineLost = load.end == ToolRun::End::Failed && !lineHolds(*m_master);
     const LoadFailure f = loadFailure(load, m_program, lineLost, m_target, m_owner);
     return failed(f.cause, f.reason, f.lineLost);
 }

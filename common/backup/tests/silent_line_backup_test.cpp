@@ -6,7 +6,9 @@
 #include "common/backup/backup.h"
 #include "common/backup/testing/silent_line_library.h"
 #include "common/db/database.h"
+#include "common/db/testing/lock_waiters.h"
 #include "common/forms/work_window.h"
+#include "common/testing/wait_until.h"
 
 #include <QApplication>
 #include <QDir>
@@ -129,16 +131,26 @@ TEST_F(SilentLineBackup, ABackupStoppedWritesNothing) {
     holder->begin();
     holder->execute(QStringLiteral("lock table sm in access exclusive mode"));
     QElapsedTimer clock;
-    QTimer::singleShot(2000, [&] {
-        auto* window = qobject_cast<ui::WorkWindow*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(window);
+    bool held = true;
+    // 停止 once the window is up and pg_dump waits for the table; the table let go
+    // where that is not seen, so that the backup ends and the test fails.
+    QTimer::singleShot(0, [&] {
+        ui::WorkWindow* window = nullptr;
+        if (!folium::testing::waitUntil([&] {
+                window = qobject_cast<ui::WorkWindow*>(QApplication::activeModalWidget());
+                return window && db::testing::aLockIsWaitedFor(*holder);
+            })) {
+            holder->rollback();
+            held = false;
+            return;
+        }
         clock.start();
         window->Stop->click();
     });
     const ui::WorkEnd end = ui::runBehindWindow(nullptr, QStringLiteral("正在备份数据库，请稍候…"), [&] {
         return backupDatabase(lib.library, file(QStringLiteral("stopped.bak")), &error);
     });
-    holder->rollback();
+    if (held) holder->rollback();
     EXPECT_FALSE(end.done);
     EXPECT_TRUE(end.stopped);
     EXPECT_LT(clock.elapsed(), 5000);
