@@ -282,8 +282,18 @@ void Session::cutLine() {
 
 Session::ReadOnlyDefault Session::readOnlyDefault() const {
     PGconn* conn = m_kind == Kind::PostgreSQL ? libpqConnection(m_db) : nullptr;
+    if (!conn) return ReadOnlyDefault::Unknown;
+    // The driver may leave the last statement's end unread until its next statement
+    // (the server's word on the settings comes just before it): what is already
+    // here of it is read now, without waiting. The driver drops whatever it left of
+    // that statement before it sends the next one, as the next statement does here.
+    while (PQtransactionStatus(conn) == PQTRANS_ACTIVE && PQconsumeInput(conn) != 0 && PQisBusy(conn) == 0) {
+        PGresult* left = PQgetResult(conn);
+        if (!left) break;
+        PQclear(left);
+    }
     // Busy: what the statement under way reports comes with its end.
-    if (!conn || PQtransactionStatus(conn) != PQTRANS_IDLE) return ReadOnlyDefault::Unknown;
+    if (PQtransactionStatus(conn) != PQTRANS_IDLE) return ReadOnlyDefault::Unknown;
     const char* value = PQparameterStatus(conn, "default_transaction_read_only");
     if (!value) return ReadOnlyDefault::Unknown;
     return qstrcmp(value, "on") == 0 ? ReadOnlyDefault::On : ReadOnlyDefault::Off;

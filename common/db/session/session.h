@@ -112,8 +112,10 @@ public:
     // PostgreSQL, between statements: the session's default for the transactions
     // it starts (default_transaction_read_only) as the server last told it, without
     // a round trip. The server tells it (from version 14 on) at the end of every
-    // statement that changed it, a routine's set_config() among them. Unknown where
-    // it does not tell, or the last statement's end has not been read.
+    // statement that changed it, a routine's set_config() among them. The last
+    // statement's end that the driver left unread is read here where it has come
+    // (the driver would drop it before its next statement). Unknown where the
+    // server does not tell, or the last statement's end has not come yet.
     enum class ReadOnlyDefault { On, Off, Unknown };
     ReadOnlyDefault readOnlyDefault() const;
 

@@ -122,6 +122,41 @@ TEST_P(PlantedOperatorsTest, TheTerminalsLookUpsRunNoneOfTheOwnersOperators) {
     EXPECT_EQ(db::requestsSent() - before, 1);
 }
 
+// Each statement of a search costs its one round trip however the one before it
+// ended (read whole, read in part, a setting): a page, a count, the whole list, a
+// title's copies, a copy's loan, a setting, a value and the first of many rows,
+// one after another, each prepared once before; and again after a routine lifted
+// read-only and the session set it back. None of them is preceded by a statement
+// of the session's own.
+TEST_P(PlantedOperatorsTest, EachStatementOfASearchIsOneRoundTrip) {
+    if (isSqlite()) return;
+    plant();
+    auto terminal = openTerminal();
+    ASSERT_TRUE(terminal);
+    const QString all = QString::fromUtf8(kAllTypes);
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"page", [&] { searchTitlePage(*terminal, SearchOption::Title, QStringLiteral("红楼"), all, {}, 50); }},
+        {"count", [&] { countTitles(*terminal, SearchOption::Title, QStringLiteral("红楼"), all); }},
+        {"whole list", [&] { searchTitles(*terminal, SearchOption::Title, QStringLiteral("红楼"), all); }},
+        {"copies", [&] { titleCopies(*terminal, QStringLiteral("1")); }},
+        {"loan", [&] { copyLoan(*terminal, QStringLiteral("0000001")); }},
+        {"setting", [&] { terminal->execute("set statement_timeout to 0"); }},
+        {"value", [&] { terminal->scalar("select count(*) from public.scxx"); }},
+        {"first of rows", [&] { terminal->scalar("select tmh from public.scxx order by tmh"); }},
+    };
+    for (const auto& [name, step] : steps) step();  // each prepared
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [name, step] : steps) {
+            const qint64 before = db::requestsSent();
+            step();
+            EXPECT_EQ(db::requestsSent() - before, 1) << name << ", round " << round;
+        }
+        // A routine that lifts read-only: the next statement sets it back first.
+        terminal->scalar("select public.planted_lift()");
+        EXPECT_EQ(terminal->scalar("show transaction_read_only").toString(), QStringLiteral("on"));
+    }
+}
+
 // A routine the session runs (here called by name) that sets the session's later
 // transactions read-write: the next statement, and the next transaction the
 // program begins, are read-only all the same, and a write is refused in Chinese
