@@ -5,7 +5,8 @@
 //   FOLIUM_PG_DIR=/tmp/pg-big FOLIUM_BIGDB_SIZE=medium build/bench/bigdb_maintenance_bench
 // FOLIUM_BIGDB_SIZE as for bigdb_bench (the medium library holds 100,000 records);
 // FOLIUM_BIGDB_COPYLESS=n leaves the copies of all but the first n records.
-// Reports the records deleted and the milliseconds per 1,000 of them.
+// Reports the records deleted and the milliseconds per 1,000 of them;
+// CopylessRecordsByOneStatement the same for one statement deleting them.
 #include "bench/bigdb/big_database.h"
 
 #include "admin/maintenance/catalogue_renumbering.h"
@@ -17,6 +18,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+
+#include <functional>
 
 using namespace folium;
 using db::testing::Backend;
@@ -57,7 +60,11 @@ void dropCopy(Backend backend, const db::ConnectionString& copy) {
         db->execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(copy.database));
 }
 
-void CopylessRecordsDeleted(benchmark::State& state, Backend backend) {
+// What a run times on its copy of the library: `deleteThem` deletes the records
+// without copies and gives how many went.
+using Deletion = std::function<int(db::Database&)>;
+
+void CopylessRecords(benchmark::State& state, Backend backend, const Deletion& deleteThem) {
     db::ConnectionString kept;
     QString error;
     if (!bigdb::keptDatabase(backend, bigdb::sizeFromEnvironment(), &kept, &error)) {
@@ -88,10 +95,7 @@ void CopylessRecordsDeleted(benchmark::State& state, Backend backend) {
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
-        {
-            admin::CatalogueRenumbering run(*db);
-            deleted = run.deletedCount();
-        }
+        deleted = deleteThem(*db);
         ms += double(t.nsecsElapsed()) / 1e6;
         state.PauseTiming();
         db.reset();
@@ -103,10 +107,26 @@ void CopylessRecordsDeleted(benchmark::State& state, Backend backend) {
     state.counters["ms_per_1000"] = ms / double(state.iterations()) / (double(deleted) / 1000.0);
 }
 
+// 编目系统维护's deletion, as the operator waits for it: its lock, the deletion and
+// the listing of the records that stay.
+void CopylessRecordsDeleted(benchmark::State& state, Backend backend) {
+    CopylessRecords(state, backend, [](db::Database& db) { return admin::CatalogueRenumbering(db).deletedCount(); });
+}
+
+// The same records deleted by one statement on the connection already open, the
+// yardstick the deletion is held to.
+void CopylessRecordsByOneStatement(benchmark::State& state, Backend backend) {
+    CopylessRecords(state, backend, [](db::Database& db) {
+        return db.execute(QStringLiteral("delete from sm where not exists (select 1 from scxx where scxx.kzh = sm.kzh)"));
+    });
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(CopylessRecordsDeleted, SQLite, Backend::SQLite)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK_CAPTURE(CopylessRecordsDeleted, PostgreSQL, Backend::PostgreSQL)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(CopylessRecordsByOneStatement, SQLite, Backend::SQLite)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(CopylessRecordsByOneStatement, PostgreSQL, Backend::PostgreSQL)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
