@@ -323,14 +323,10 @@ LibraryToItself::~LibraryToItself() {
     if (m_use->slot() == kNoSlot && takeSlot(m_use->fd(), &slot) == SlotTry::Taken) m_use->setSlot(slot);
 }
 
-QList<qint64> programsHoldingFile(const FileIdentity& file) {
-    QList<qint64> found;
-    for (const platform::SystemLock& lock : platform::locksOnFile(file.device, file.inode)) {
-        if (lock.kind == "OFDLCK" && lock.type == "WRITE" && lock.start == lock.end && lock.start >= kSlots &&
-            lock.start < kSlotsEnd)
-            found << (lock.start - kSlots) % kPids;
-    }
-    return found;
+bool thisProgramHoldsFile(const FileIdentity& file) {
+    const std::lock_guard<std::mutex> guard(gMutex);
+    const auto kept = uses().value(QStringLiteral("%1:%2").arg(file.device).arg(file.inode)).lock();
+    return kept && kept->owner() == ::getpid();
 }
 
 QString libraryInUseRefusal(const QStringList& holders) {

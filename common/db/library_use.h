@@ -77,9 +77,9 @@ private:
     std::shared_ptr<LibraryUse> m_use;
 };
 
-// The processes whose programs hold the library file `file` (each its lock's), as
-// far as the system's list of locks names them; none that holds it without a lock.
-QList<qint64> programsHoldingFile(const FileIdentity& file);
+// Whether this program holds the library file `file` (a connection of its own has
+// it open): no descriptor of the file may then be opened and closed beside SQLite's.
+bool thisProgramHoldsFile(const FileIdentity& file);
 
 // "还有其它程序正在使用数据库（图书流通，进程号 1234，用户 li；…）。", the places of
 // `holders` (platform::programPlace) in brackets, none when none is known.

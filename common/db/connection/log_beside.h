@@ -2,32 +2,68 @@
 // Whose the write-ahead log beside a SQLite file is. SQLite keeps it, and the
 // shared memory that indexes it, under the file's name with "-wal" and "-shm"
 // after it, and takes whatever stands there for the file's own: a file renamed
-// into the name while a program still holds the file it replaced (whose log
-// stays beside it, by name) would read that file's pages from the log as its
-// own, and the first connection to close it would write them into it.
+// into the name while a program held the file it replaced (whose log stays
+// beside the name) would get that file's changes from the log at its first
+// reading, and keep them.
 //
-// Nothing in the log names its file. The system's list of locks does: every
-// connection that has the log open holds a read lock on the shared memory's
-// "dead man" byte (128) for as long as it does, and, from before it took that
-// lock until after it let go of it, a lock on its own database file's shared
-// bytes (from 2^30 + 2, SQLite's own, on the file it opened). A process that
-// holds the first but not the second on the file now at the name holds the log
-// for another file, unless it holds the file some other way (a program of the
-// suite, its own lock on the file, library_use.h: a descriptor on the file closed
-// anywhere in a process takes SQLite's locks there with it).
+// Nothing in the log names its file, so the programs keep a record of their own
+// beside it ("-wal-owner": the device, inode and birth time of the file the log is
+// written for), written, under a temporary name renamed into place, by each
+// program that opens the file at the name, before SQLite opens it, where the log
+// holds no change or is that file's already. A log with changes recorded for
+// another file (left by a program killed while it held a replaced file, or by a
+// tool) is never opened with the file at the name; nor is a log that a process
+// still uses (its lock on the shared memory) while the record names another file.
+// A program whose file was replaced writes its log into its own file through its
+// own connection before it lets go of it (Session), so that none of its changes
+// stay at the name. Looking costs a few calls on those three files, whatever
+// else runs on the machine.
 //
-//   if (const QList<qint64> holders = holdersOfAnotherFilesLog(name, *found); !holders.isEmpty()) refuse;
+//   const LogBeside log = checkLogBeside(name, *file, heldHere);
+//   if (log.verdict != LogBeside::Verdict::Its) refuse(log);
 
 #include "common/db/connection/file_identity.h"
 
 #include <QByteArray>
-#include <QList>
+#include <QString>
+
+#include <functional>
 
 namespace folium::db {
 
-// The processes that hold the log beside the SQLite file named `name` (in the
-// file system's encoding) for another file than `file`, the one found at the name:
-// none where no process holds it, or every one that does holds `file`.
-QList<qint64> holdersOfAnotherFilesLog(const QByteArray& name, const FileIdentity& file);
+// What was found beside a SQLite file's name before SQLite opened the file.
+struct LogBeside {
+    enum class Verdict {
+        Its,            // no change in a log there, or changes written for the file at the name
+        AnotherFiles,   // changes written for another file, which no process holds now
+        HeldByAnother,  // a process uses the log, or the file it was written for, and the record names another file
+    };
+    Verdict verdict = Verdict::Its;
+    // The file the log was written for, found in the name's folder by its
+    // identity; empty where it is not there (moved elsewhere, or removed).
+    QByteArray ownerPath;
+    // HeldByAnother: a process that holds the log's shared memory or the file it
+    // was written for.
+    qint64 holder = 0;
+};
+
+// Looks at the log beside the SQLite file named `name` (in the file system's
+// encoding), `file` being the file found there, and records `file` as the log's
+// where the verdict is Its and the record said otherwise (a folder this user may
+// not write keeps the record as it was). `heldHere` says whether this process has
+// a file open through SQLite: a descriptor on such a file opened and closed here
+// would take SQLite's locks on it with it, so no lock on it is asked.
+LogBeside checkLogBeside(const QByteArray& name, const FileIdentity& file,
+                         const std::function<bool(const FileIdentity&)>& heldHere);
+
+// The record's name beside the SQLite file `name`.
+QByteArray logRecordName(const QByteArray& name);
+
+// Whether the process `pid` runs one of the suite's programs, as far as the
+// system says (Linux: its program file's name); true where it cannot tell.
+bool runsSuiteProgram(qint64 pid);
+// Where the process `pid` runs: the program's name and place (Linux), its
+// number alone elsewhere.
+QString placeOfProcess(qint64 pid);
 
 }  // namespace folium::db

@@ -2,7 +2,9 @@
 // Another program of the machine for a test: a child process (a fork of the test)
 // that runs `work` — opening connections of its own, taking locks, switching to
 // another user — says what came of it in one line and then, when it `holds`,
-// keeps what it has open until it is let go (or the object ends); else it ends.
+// keeps what it has open until it is let go (or the object ends), runs `atEnd`
+// (closing what it opened, say), and ends; else it ends. kill() ends it at once,
+// as the system's kill -9 does, nothing closed.
 //
 //   OtherProgram desk(asProgram("vexa", [&] { return db::Database::open(cs) ? "open" : "refused"; }));
 //   EXPECT_EQ(desk.said(), "open");
@@ -18,6 +20,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -27,7 +30,8 @@ namespace folium::db::testing {
 
 class OtherProgram {
 public:
-    explicit OtherProgram(const std::function<QString()>& work, bool holds = true) {
+    explicit OtherProgram(const std::function<QString()>& work, bool holds = true,
+                          const std::function<void()>& atEnd = {}) {
         int said[2], hold[2];
         if (::pipe2(said, O_CLOEXEC) != 0) return;
         if (::pipe2(hold, O_CLOEXEC) != 0) {
@@ -57,6 +61,7 @@ public:
             char c;
             while (holds && ::read(hold[0], &c, 1) < 0 && errno == EINTR) {
             }
+            if (atEnd) atEnd();
             ::_exit(0);  // nothing of the test process torn down twice
         }
         ::close(said[1]);
@@ -90,6 +95,12 @@ public:
         m_hold = m_said = -1;
         ::waitpid(m_pid, nullptr, 0);
         m_pid = -1;
+    }
+
+    // Ends the program at once (SIGKILL) and waits for its end.
+    void kill() {
+        if (m_pid > 0) ::kill(m_pid, SIGKILL);
+        end();
     }
 
 private:

@@ -2,8 +2,9 @@
 // library's file or an older copy of its own renamed into its place): the log the
 // replaced file keeps beside the name is never taken for the new file's, so that
 // nothing is written into the file that is refused, neither by the program that
-// holds the old one nor by another program started on the name meanwhile; and a
-// damaged file is said in Chinese.
+// holds the old one nor by another program started on the name meanwhile, nor
+// after it ended, closed or killed; a tool of SQLite on the file is named as such;
+// and a damaged file is said in Chinese.
 
 #include "common/db/connection/connection_failure.h"
 #include "common/db/database.h"
@@ -14,15 +15,44 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <sqlite3.h>
+#include <unistd.h>
 
 namespace folium::db {
 namespace {
 
 using testing::OtherProgram;
+
+// The rows of `db` whose name is `name`.
+qint64 rowsNamed(Database& db, const QString& name) {
+    return db.scalar("select count(*) from reader where dzxm = ?", {name}).toLongLong();
+}
+
+// The sqlite3 shell on the library file `file`, not one of the suite's programs:
+// its row written through SQLite itself, in exclusive locking mode or not; where
+// it `readsTheFile` (its own readfile()), a descriptor of its own on the file
+// opened and closed afterwards, which takes SQLite's locks on it with it. Its
+// connection stays open until the process ends.
+std::function<QString()> sqliteTool(const QString& file, bool exclusive, bool readsTheFile) {
+    return testing::asProgram("sqlite3", [file, exclusive, readsTheFile] {
+        const QByteArray name = QFile::encodeName(file);
+        sqlite3* tool = nullptr;
+        if (sqlite3_open_v2(name.constData(), &tool, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return QStringLiteral("not opened");
+        if (exclusive && sqlite3_exec(tool, "pragma locking_mode = exclusive", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return QStringLiteral("not exclusive");
+        if (sqlite3_exec(tool, "insert into reader (dzzh, dzxm) values ('T1', 'tool')", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return QString::fromUtf8(sqlite3_errmsg(tool));
+        if (readsTheFile) ::close(::open(name.constData(), O_RDONLY | O_CLOEXEC));
+        return QStringLiteral("written");
+    });
+}
 
 QByteArray contentHash(const QString& path) {
     QFile file(path);
@@ -118,6 +148,130 @@ TEST_F(ReplacedFileTest, AProgramStartedOnTheFilePutInPlaceWritesNothingIntoIt) 
     EXPECT_EQ(contentHash(path), before);
     desk.end();
     EXPECT_EQ(contentHash(path), before);
+}
+
+// The program (图书流通) holds the library, its loans in the log beside the name,
+// while the library's file is moved aside and another renamed into its place
+// (another library's, or an older copy of its own), and then ends: the file put in
+// place keeps every byte when a program opens the name. Where the holder closed,
+// its loans went into its own file and the opening goes on; where it was killed,
+// the opening is refused, naming the log and the file the log was written for.
+TEST_F(ReplacedFileTest, TheLogOfAReplacedFileGoesOnlyIntoItsOwnFile) {
+    enum class End { Closed, Killed };
+    struct Case {
+        const char* name;
+        bool olderCopy;  // the file put in place: an older copy of the library, or another library's
+        End end;
+    };
+    for (const Case& c : {Case{"another library's file, the holder closed", false, End::Closed},
+                          Case{"another library's file, the holder killed", false, End::Killed},
+                          Case{"an older copy of its own, the holder closed", true, End::Closed},
+                          Case{"an older copy of its own, the holder killed", true, End::Killed}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString library = folder.filePath(QStringLiteral("library.db"));
+        const QString moved = folder.filePath(QStringLiteral("library-moved.db"));
+        const QString replacement = folder.filePath(QStringLiteral("replacement.db"));
+        const ConnectionString libraryCs = ConnectionString::sqlite(library);
+        {
+            QString error;
+            auto made = Database::open(libraryCs, &error);
+            ASSERT_TRUE(made) << error.toStdString();
+            made->execute("create table reader (dzzh text, dzxm text)");
+            made->execute("insert into reader (dzzh, dzxm) values ('B1', 'before')");
+        }
+        ASSERT_TRUE(QFile::copy(c.olderCopy ? library : other, replacement));
+
+        auto held = std::make_shared<std::unique_ptr<Database>>();
+        OtherProgram desk(
+            testing::asProgram("vexa",
+                               [libraryCs, held] {
+                                   QString error;
+                                   *held = Database::open(libraryCs, &error);
+                                   if (!*held) return QStringLiteral("refused: ") + error;
+                                   lend(**held);
+                                   return QStringLiteral("lent");
+                               }),
+            true, [held] { held->reset(); });
+        ASSERT_EQ(desk.said(), QStringLiteral("lent"));
+        ASSERT_GT(QFileInfo(library + QStringLiteral("-wal")).size(), 0);
+        ASSERT_TRUE(renamed(library, moved));
+        ASSERT_TRUE(renamed(replacement, library));
+        const QByteArray before = contentHash(library);
+
+        if (c.end == End::Closed)
+            desk.end();
+        else
+            desk.kill();
+        QString error;
+        std::unique_ptr<Database> started = Database::open(libraryCs, &error);
+        if (c.end == End::Closed) {
+            ASSERT_TRUE(started) << error.toStdString();
+            EXPECT_EQ(rowsNamed(*started, QStringLiteral("lent")), 0);
+            started.reset();
+            EXPECT_EQ(contentHash(library), before);
+            auto own = Database::open(ConnectionString::sqlite(moved), &error);
+            ASSERT_TRUE(own) << error.toStdString();
+            EXPECT_EQ(rowsNamed(*own, QStringLiteral("lent")), 20);
+        } else {
+            EXPECT_FALSE(started);
+            EXPECT_EQ(error, logOfAnotherFile(libraryCs, moved));
+            started.reset();
+            EXPECT_EQ(contentHash(library), before);
+        }
+    }
+}
+
+// A tool of SQLite on the library is named as such, never taken for a program
+// holding a replaced file: the sqlite3 shell holding the replaced file in exclusive
+// locking mode (its log beside the name, no shared memory) keeps the file put in
+// place from being opened, naming it and the file; the shell holding the library
+// itself after its own readfile() keeps nothing from opening it.
+TEST_F(ReplacedFileTest, AToolOfSqliteIsNamedAsSuch) {
+    struct Case {
+        const char* name;
+        bool replaced;  // the library's file moved aside and another put in its place
+        bool exclusive, readsTheFile;
+    };
+    for (const Case& c : {Case{"holding the replaced file in exclusive locking mode", true, true, false},
+                          Case{"holding the library after reading its file itself", false, false, true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString library = folder.filePath(QStringLiteral("library.db"));
+        const QString moved = folder.filePath(QStringLiteral("library-moved.db"));
+        const QString replacement = folder.filePath(QStringLiteral("replacement.db"));
+        const ConnectionString libraryCs = ConnectionString::sqlite(library);
+        {
+            QString error;
+            auto made = Database::open(libraryCs, &error);
+            ASSERT_TRUE(made) << error.toStdString();
+            lend(*made);
+        }
+        OtherProgram tool(sqliteTool(library, c.exclusive, c.readsTheFile));
+        ASSERT_EQ(tool.said(), QStringLiteral("written"));
+        ASSERT_GT(QFileInfo(library + QStringLiteral("-wal")).size(), 0);
+        QByteArray before;
+        if (c.replaced) {
+            ASSERT_TRUE(QFile::copy(other, replacement));
+            ASSERT_TRUE(renamed(library, moved));
+            ASSERT_TRUE(renamed(replacement, library));
+            before = contentHash(library);
+        }
+
+        QString error;
+        std::unique_ptr<Database> started = Database::open(libraryCs, &error);
+        if (c.replaced) {
+            EXPECT_FALSE(started);
+            EXPECT_EQ(error, logHeldByTool(libraryCs, platform::programPlace(tool.pid()), moved));
+            started.reset();
+            EXPECT_EQ(contentHash(library), before);
+        } else {
+            ASSERT_TRUE(started) << error.toStdString();
+            EXPECT_EQ(rowsNamed(*started, QStringLiteral("tool")), 1);
+        }
+    }
 }
 
 // A damaged file, or one that is no database, is said in Chinese by SQLite's code,
