@@ -1,5 +1,6 @@
 #include "common/db/library_use.h"
 
+#include "common/db/connection/log_beside.h"
 #include "common/platform/system_locks.h"
 #include "common/platform/system_reason.h"
 
@@ -22,8 +23,9 @@ namespace folium::db {
 // a restore, every slot.
 class LibraryUse {
 public:
-    LibraryUse(int fd, pid_t owner, off_t slot) : m_fd(fd), m_owner(owner), m_slot(slot) {}
-    ~LibraryUse() { ::close(m_fd); }
+    LibraryUse(int fd, pid_t owner, off_t slot, QByteArray name)
+        : m_fd(fd), m_owner(owner), m_slot(slot), m_name(std::move(name)) {}
+    ~LibraryUse();
     LibraryUse(const LibraryUse&) = delete;
     LibraryUse& operator=(const LibraryUse&) = delete;
 
@@ -37,6 +39,7 @@ private:
     int m_fd;
     pid_t m_owner;
     off_t m_slot;
+    QByteArray m_name;  // the file's name, as the program opened it
 };
 
 namespace {
@@ -47,6 +50,9 @@ namespace {
 // library can hold none); a restore write-locks them all, and the byte before them,
 // which earlier versions read-locked.
 constexpr off_t kEarlierByte = off_t(1) << 62;
+// The byte an opening program and the last one to let go of the file hold
+// while they make sure of or take away the record of its log's file.
+constexpr off_t kLogRecordByte = kEarlierByte - 1;
 constexpr off_t kSlots = kEarlierByte + 1;
 constexpr off_t kPids = off_t(1) << 22;  // the system's highest process id
 constexpr int kSlotRounds = 2;           // a process id of another pid namespace takes the next round
@@ -64,6 +70,20 @@ bool setLock(int fd, short type, off_t start, off_t length) {
     int rc;
     do {
         rc = ::fcntl(fd, F_OFD_SETLK, &lock);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
+
+// The same, waiting for another's lock.
+bool setLockWaiting(int fd, short type, off_t start, off_t length) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    int rc;
+    do {
+        rc = ::fcntl(fd, F_OFD_SETLKW, &lock);
     } while (rc != 0 && errno == EINTR);
     return rc == 0;
 }
@@ -205,7 +225,7 @@ OwnUse ownUse(const QString& path, bool restoring) {
     keepFromOthers(fd, path);
     const SlotTry tried = takeSlot(fd, &slot);
     if (tried == SlotTry::Taken || (tried == SlotTry::Readers && restoring)) {
-        own.use = std::make_shared<LibraryUse>(fd, ::getpid(), slot);
+        own.use = std::make_shared<LibraryUse>(fd, ::getpid(), slot, name);
         uses().insert(key, own.use);
         return own;
     }
@@ -265,7 +285,35 @@ void release(const LibraryUse& use) {
     setLock(use.fd(), F_UNLCK, use.slot() + 1, kSlotsEnd - use.slot() - 1);
 }
 
+// Whether a lock of another than `fd`'s own stands on the programs' slots or the
+// bytes a restore takes: another program holds the file (or a reader's lock).
+bool othersOnSlots(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kEarlierByte;
+    lock.l_len = kSlotsEnd - kEarlierByte;
+    return ::fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+}
+
 }  // namespace
+
+LibraryUse::~LibraryUse() {
+    // The program's last hold of the file: the record of its log's file goes where
+    // no other program holds the file and SQLite took the log away.
+    struct stat st {};
+    if (m_owner == ::getpid() && ::fstat(m_fd, &st) == 0 && setLockWaiting(m_fd, F_WRLCK, kLogRecordByte, 1)) {
+        if (!othersOnSlots(m_fd)) forgetLogsFile(m_name, FileIdentity{quint64(st.st_dev), quint64(st.st_ino)});
+        setLock(m_fd, F_UNLCK, kLogRecordByte, 1);
+    }
+    ::close(m_fd);
+}
+
+void keepLogRecord(LibraryUse& use, const QByteArray& name, const FileIdentity& file) {
+    if (!setLockWaiting(use.fd(), F_WRLCK, kLogRecordByte, 1)) return;
+    recordLogsFile(name, file);
+    setLock(use.fd(), F_UNLCK, kLogRecordByte, 1);
+}
 
 std::shared_ptr<LibraryUse> useLibraryFile(const QString& path, QString* error) {
     const std::lock_guard<std::mutex> guard(gMutex);

@@ -77,6 +77,13 @@ private:
     std::shared_ptr<LibraryUse> m_use;
 };
 
+// Makes sure, once this program holds the library file `file` at `name` (the
+// lock `use`), that the record of the log beside it names it (log_beside.h): a
+// program that let go of the file meanwhile may have taken the record away. The
+// last program to let go of a file takes the record away where SQLite took the log
+// away; the two are done one at a time, under a lock of the file's own.
+void keepLogRecord(LibraryUse& use, const QByteArray& name, const FileIdentity& file);
+
 // Whether this program holds the library file `file` (a connection of its own has
 // it open): no descriptor of the file may then be opened and closed beside SQLite's.
 bool thisProgramHoldsFile(const FileIdentity& file);

@@ -171,6 +171,19 @@ QString logHeldByTool(const ConnectionString& cs, const QString& place, const QS
         .arg(cs.database, whose, place);
 }
 
+QString logOfTool(const ConnectionString& cs, const QString& place) {
+    if (!place.isEmpty())
+        return QStringLiteral("数据库文件[%1]正被SQLite的工具（%2）以独占方式使用着，本程序无法打开它。"
+                              "请先关闭这个工具，再启动本程序。")
+            .arg(cs.database, place);
+    return QStringLiteral("数据库文件[%1]旁边的日志[%1-wal]里有修改，是SQLite的工具以独占方式写的，"
+                          "不知道是为哪个文件写的：写它的工具如果开着的是已经被换掉的那个文件，这些修改就不属于现在这个文件。"
+                          "为了不把别的文件的数据写进这个文件，本程序没有打开它。请先关闭所有SQLite的工具；"
+                          "日志是现在这个文件的，就用工具打开这个文件再关闭（工具会把修改写进去），不是的，"
+                          "就请管理员把[%1-wal]移走。然后再启动本程序。")
+        .arg(cs.database);
+}
+
 QString damagedFileMessage(const ConnectionString& cs, const QString& code) {
     bool number = false;
     const int primary = code.toInt(&number) & 0xff;

@@ -89,6 +89,10 @@ QString logOfAnotherFile(const ConnectionString& cs, const QString& owner);
 // `place`, platform::programPlace) uses the log beside it, or the file it was
 // written for (`owner`, where found), and that file is not the one at the name.
 QString logHeldByTool(const ConnectionString& cs, const QString& place, const QString& owner);
+// Why it is not opened: a tool of SQLite wrote the log beside it in exclusive
+// locking mode, for a file nothing tells; `place` (platform::programPlace) where
+// the tool holds the file at the name, empty where nothing holds it.
+QString logOfTool(const ConnectionString& cs, const QString& place);
 
 // What a statement on the embedded library `cs` names is told where SQLite found
 // its file damaged, or no database at all (its result `code`, extended or not:

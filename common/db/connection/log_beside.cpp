@@ -158,6 +158,12 @@ bool writeWhole(const QByteArray& path, const QByteArray& what) {
     return true;
 }
 
+void writeRecord(const QByteArray& recordName, const Recorded& file) {
+    writeWhole(recordName, QByteArray(kRecordTag) + ' ' + QByteArray::number(file.file.device) + ' ' +
+                               QByteArray::number(file.file.inode) + ' ' + QByteArray::number(file.bornSeconds) + ' ' +
+                               QByteArray::number(file.bornNanoseconds) + '\n');
+}
+
 // The path in the name's folder of the file `file`; empty where none there is it.
 QByteArray pathInFolder(const QByteArray& name, const Recorded& file) {
     const QByteArray folder = folderOf(name);
@@ -227,13 +233,34 @@ LogBeside checkLogBeside(const QByteArray& name, const FileIdentity& file,
         }
         found.ownerPath.clear();
     }
+    if (!record && changes && ::access((name + "-shm").constData(), F_OK) != 0 && errno == ENOENT) {
+        found.verdict = LogBeside::Verdict::ToolsLog;
+        found.holder = lockHolder(name, kFileLocksFirst, kFileLocksLength);
+        return found;
+    }
     // The log is the file's from now on: it holds nothing of another file, or there
     // was no record (a library no program of this version has opened yet, whose log
     // can only be taken for the file's, as SQLite takes it).
-    writeWhole(recordName, QByteArray(kRecordTag) + ' ' + QByteArray::number(atName->file.device) + ' ' +
-                               QByteArray::number(atName->file.inode) + ' ' + QByteArray::number(atName->bornSeconds) +
-                               ' ' + QByteArray::number(atName->bornNanoseconds) + '\n');
+    writeRecord(recordName, *atName);
     return found;
+}
+
+void recordLogsFile(const QByteArray& name, const FileIdentity& file) {
+    std::optional<Recorded> atName = identityAt(name);
+    if (!atName || !(atName->file == file)) return;
+    const QByteArray recordName = logRecordName(name);
+    if (const std::optional<Recorded> record = readRecord(recordName); record && record->same(*atName)) return;
+    writeRecord(recordName, *atName);
+}
+
+void forgetLogsFile(const QByteArray& name, const FileIdentity& file) {
+    const std::optional<Recorded> atName = identityAt(name);
+    if (!atName || !(atName->file == file)) return;
+    struct stat st {};
+    if (::stat((name + "-wal").constData(), &st) == 0 || errno != ENOENT) return;
+    const QByteArray recordName = logRecordName(name);
+    if (const std::optional<Recorded> record = readRecord(recordName); record && record->same(*atName))
+        ::unlink(recordName.constData());
 }
 
 bool runsSuiteProgram(qint64 pid) {

@@ -175,6 +175,9 @@ bool Session::open(const Statements& statements, Opening opening) {
             m_failure = SessionFailure::ofProgram(refused);
             return false;
         }
+        // The record of the log's file, which a program that let go of the file
+        // since it was looked at may have taken away.
+        if (m_use && m_file) keepLogRecord(*m_use, m_fileName, *m_file);
     }
     try {
         const QVariantList asked = statements.configure();
@@ -220,6 +223,8 @@ bool Session::mayUseTheFile() {
     QString refusal;
     if (log.verdict == LogBeside::Verdict::AnotherFiles)
         refusal = logOfAnotherFile(m_cs, owner);
+    else if (log.verdict == LogBeside::Verdict::ToolsLog)
+        refusal = logOfTool(m_cs, log.holder ? placeOfProcess(log.holder) : QString());
     else if (runsSuiteProgram(log.holder))
         refusal = replacedFileStillInUse(m_cs, {placeOfProcess(log.holder)});
     else

@@ -12,6 +12,7 @@
 //   desk.end();
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <cerrno>
@@ -45,6 +46,9 @@ public:
         if (m_pid == 0) {
             ::close(said[0]);
             ::close(hold[1]);
+            // Another program's ends of its pipes stay with the test alone: its end
+            // is not held off by this one.
+            for (const int end : ownEnds()) ::close(end);
             QByteArray line;
             try {
                 line = work().toUtf8();
@@ -68,6 +72,8 @@ public:
         ::close(hold[0]);
         m_said = said[0];
         m_hold = hold[1];
+        ownEnds().insert(m_said);
+        ownEnds().insert(m_hold);
     }
     ~OtherProgram() { end(); }
     OtherProgram(const OtherProgram&) = delete;
@@ -90,6 +96,8 @@ public:
     // Lets the program go and waits for its end.
     void end() {
         if (m_pid <= 0) return;
+        ownEnds().remove(m_said);
+        ownEnds().remove(m_hold);
         ::close(m_hold);
         ::close(m_said);
         m_hold = m_said = -1;
@@ -104,6 +112,12 @@ public:
     }
 
 private:
+    // The test's ends of the pipes of every program it runs now.
+    static QSet<int>& ownEnds() {
+        static QSet<int> ends;
+        return ends;
+    }
+
     pid_t m_pid = -1;
     int m_said = -1;
     int m_hold = -1;

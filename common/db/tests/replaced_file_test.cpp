@@ -7,6 +7,7 @@
 // and a damaged file is said in Chinese.
 
 #include "common/db/connection/connection_failure.h"
+#include "common/db/connection/log_beside.h"
 #include "common/db/database.h"
 #include "common/db/testing/other_program.h"
 #include "common/platform/system_locks.h"
@@ -224,18 +225,23 @@ TEST_F(ReplacedFileTest, TheLogOfAReplacedFileGoesOnlyIntoItsOwnFile) {
 }
 
 // A tool of SQLite on the library is named as such, never taken for a program
-// holding a replaced file: the sqlite3 shell holding the replaced file in exclusive
-// locking mode (its log beside the name, no shared memory) keeps the file put in
-// place from being opened, naming it and the file; the shell holding the library
-// itself after its own readfile() keeps nothing from opening it.
+// holding a replaced file, and its log is never played into another file: the
+// sqlite3 shell holding the replaced file in exclusive locking mode (its log beside
+// the name, no shared memory, no program's record of the log's file), or holding it
+// beside a program that closed it since, keeps the file put in place from being
+// opened; holding the library itself in exclusive locking mode, it is named as
+// holding it; holding it after its own readfile(), it keeps nothing from opening it.
 TEST_F(ReplacedFileTest, AToolOfSqliteIsNamedAsSuch) {
     struct Case {
         const char* name;
         bool replaced;  // the library's file moved aside and another put in its place
+        bool besideADesk;  // 图书流通 held the library before the tool, and closed after the replacement
         bool exclusive, readsTheFile;
     };
-    for (const Case& c : {Case{"holding the replaced file in exclusive locking mode", true, true, false},
-                          Case{"holding the library after reading its file itself", false, false, true}}) {
+    for (const Case& c : {Case{"holding the replaced file in exclusive locking mode", true, false, true, false},
+                          Case{"holding the replaced file beside a desk that closed it", true, true, false, false},
+                          Case{"holding the library itself in exclusive locking mode", false, false, true, false},
+                          Case{"holding the library after reading its file itself", false, false, false, true}}) {
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
@@ -249,6 +255,19 @@ TEST_F(ReplacedFileTest, AToolOfSqliteIsNamedAsSuch) {
             ASSERT_TRUE(made) << error.toStdString();
             lend(*made);
         }
+        auto held = std::make_shared<std::unique_ptr<Database>>();
+        std::unique_ptr<OtherProgram> desk;
+        if (c.besideADesk) {
+            desk = std::make_unique<OtherProgram>(
+                testing::asProgram("vexa",
+                                   [libraryCs, held] {
+                                       QString error;
+                                       *held = Database::open(libraryCs, &error);
+                                       return *held ? QStringLiteral("open") : QStringLiteral("refused: ") + error;
+                                   }),
+                true, [held] { held->reset(); });
+            ASSERT_EQ(desk->said(), QStringLiteral("open"));
+        }
         OtherProgram tool(sqliteTool(library, c.exclusive, c.readsTheFile));
         ASSERT_EQ(tool.said(), QStringLiteral("written"));
         ASSERT_GT(QFileInfo(library + QStringLiteral("-wal")).size(), 0);
@@ -259,19 +278,48 @@ TEST_F(ReplacedFileTest, AToolOfSqliteIsNamedAsSuch) {
             ASSERT_TRUE(renamed(replacement, library));
             before = contentHash(library);
         }
+        if (desk) desk->end();
 
         QString error;
         std::unique_ptr<Database> started = Database::open(libraryCs, &error);
+        const QString place = platform::programPlace(tool.pid());
         if (c.replaced) {
             EXPECT_FALSE(started);
-            EXPECT_EQ(error, logHeldByTool(libraryCs, platform::programPlace(tool.pid()), moved));
+            EXPECT_EQ(error, c.besideADesk ? logHeldByTool(libraryCs, place, moved) : logOfTool(libraryCs, {}));
             started.reset();
             EXPECT_EQ(contentHash(library), before);
+        } else if (c.exclusive) {
+            EXPECT_FALSE(started);
+            EXPECT_EQ(error, logOfTool(libraryCs, place));
         } else {
             ASSERT_TRUE(started) << error.toStdString();
             EXPECT_EQ(rowsNamed(*started, QStringLiteral("tool")), 1);
         }
     }
+}
+
+// A library no program has open leaves nothing beside its file: the record of its
+// log's file goes with the last program to let go of it, and not before.
+TEST_F(ReplacedFileTest, NothingIsLeftBesideALibraryNoProgramHasOpen) {
+    const QByteArray record = logRecordName(QFile::encodeName(path));
+    QString error;
+    auto first = Database::open(cs, &error);
+    ASSERT_TRUE(first) << error.toStdString();
+    lend(*first);
+    OtherProgram desk(testing::asProgram("vexa", [cs = cs] {
+        return Database::open(cs).release() ? QStringLiteral("open") : QStringLiteral("refused");
+    }));
+    ASSERT_EQ(desk.said(), QStringLiteral("open"));
+    first.reset();
+    EXPECT_TRUE(QFile::exists(QFile::decodeName(record)));
+    desk.end();  // ends without closing: its log stays
+    EXPECT_TRUE(QFile::exists(QFile::decodeName(record)));
+    auto last = Database::open(cs, &error);
+    ASSERT_TRUE(last) << error.toStdString();
+    EXPECT_EQ(rowsNamed(*last, QStringLiteral("lent")), 20);
+    last.reset();
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(record)));
 }
 
 // A damaged file, or one that is no database, is said in Chinese by SQLite's code,
