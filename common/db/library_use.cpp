@@ -74,20 +74,6 @@ bool setLock(int fd, short type, off_t start, off_t length) {
     return rc == 0;
 }
 
-// The same, waiting for another's lock.
-bool setLockWaiting(int fd, short type, off_t start, off_t length) {
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = start;
-    lock.l_len = length;
-    int rc;
-    do {
-        rc = ::fcntl(fd, F_OFD_SETLKW, &lock);
-    } while (rc != 0 && errno == EINTR);
-    return rc == 0;
-}
-
 bool refusedByAnother(int error) { return error == EAGAIN || error == EACCES; }
 
 // What stands in the way of `fd`'s lock on the byte `slot`.
@@ -285,6 +271,27 @@ void release(const LibraryUse& use) {
     setLock(use.fd(), F_UNLCK, use.slot() + 1, kSlotsEnd - use.slot() - 1);
 }
 
+// The byte of the record of the log's file taken through `fd`, for the short
+// while a program makes sure of the record or takes it away: another program's
+// turn at it is waited for (two seconds at most); a read lock over it is a
+// reader's (a user who may only read the file may lock every byte), which no
+// program takes, and is not waited for. False where it was not taken: the record
+// is then made sure of all the same, and never taken away.
+bool takeLogRecordByte(int fd) {
+    for (int tries = 0; tries < 400; ++tries) {
+        if (setLock(fd, F_WRLCK, kLogRecordByte, 1)) return true;
+        if (!refusedByAnother(errno)) return false;
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = kLogRecordByte;
+        lock.l_len = 1;
+        if (::fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_RDLCK) return false;
+        ::usleep(5000);
+    }
+    return false;
+}
+
 // Whether a lock of another than `fd`'s own stands on the programs' slots or the
 // bytes a restore takes: another program holds the file (or a reader's lock).
 bool othersOnSlots(int fd) {
@@ -302,7 +309,7 @@ LibraryUse::~LibraryUse() {
     // The program's last hold of the file: the record of its log's file goes where
     // no other program holds the file and SQLite took the log away.
     struct stat st {};
-    if (m_owner == ::getpid() && ::fstat(m_fd, &st) == 0 && setLockWaiting(m_fd, F_WRLCK, kLogRecordByte, 1)) {
+    if (m_owner == ::getpid() && ::fstat(m_fd, &st) == 0 && takeLogRecordByte(m_fd)) {
         if (!othersOnSlots(m_fd)) forgetLogsFile(m_name, FileIdentity{quint64(st.st_dev), quint64(st.st_ino)});
         setLock(m_fd, F_UNLCK, kLogRecordByte, 1);
     }
@@ -310,9 +317,9 @@ LibraryUse::~LibraryUse() {
 }
 
 void keepLogRecord(LibraryUse& use, const QByteArray& name, const FileIdentity& file) {
-    if (!setLockWaiting(use.fd(), F_WRLCK, kLogRecordByte, 1)) return;
+    const bool taken = takeLogRecordByte(use.fd());
     recordLogsFile(name, file);
-    setLock(use.fd(), F_UNLCK, kLogRecordByte, 1);
+    if (taken) setLock(use.fd(), F_UNLCK, kLogRecordByte, 1);
 }
 
 std::shared_ptr<LibraryUse> useLibraryFile(const QString& path, QString* error) {
