@@ -34,6 +34,9 @@ public:
     off_t slot() const { return m_slot; }
     void setSlot(off_t slot) { m_slot = slot; }
     int alone = 0;  // the restores of this program holding it exclusively
+    // The record of the log beside the file held open with this program's mark on
+    // it (holdLogRecord), -1 where none is.
+    int record = -1;
 
 private:
     int m_fd;
@@ -313,12 +316,17 @@ LibraryUse::~LibraryUse() {
         if (!othersOnSlots(m_fd)) forgetLogsFile(m_name, FileIdentity{quint64(st.st_dev), quint64(st.st_ino)});
         setLock(m_fd, F_UNLCK, kLogRecordByte, 1);
     }
+    if (record >= 0) ::close(record);
     ::close(m_fd);
 }
 
 void keepLogRecord(LibraryUse& use, const QByteArray& name, const FileIdentity& file) {
     const bool taken = takeLogRecordByte(use.fd());
     recordLogsFile(name, file);
+    {
+        const std::lock_guard<std::mutex> guard(gMutex);
+        if (use.owner() == ::getpid()) use.record = holdLogRecord(name, use.record);
+    }
     if (taken) setLock(use.fd(), F_UNLCK, kLogRecordByte, 1);
 }
 
@@ -382,6 +390,21 @@ bool thisProgramHoldsFile(const FileIdentity& file) {
     const std::lock_guard<std::mutex> guard(gMutex);
     const auto kept = uses().value(QStringLiteral("%1:%2").arg(file.device).arg(file.inode)).lock();
     return kept && kept->owner() == ::getpid();
+}
+
+std::optional<qint64> lockHolderOfHeldFile(const FileIdentity& file, qint64 start, qint64 length) {
+    const std::lock_guard<std::mutex> guard(gMutex);
+    const auto kept = uses().value(QStringLiteral("%1:%2").arg(file.device).arg(file.inode)).lock();
+    if (!kept || kept->owner() != ::getpid()) return std::nullopt;
+    // An open file description's lock conflicts with every process's own locks
+    // (fcntl's classic ones, SQLite's), this process's too, which it names.
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = off_t(start);
+    lock.l_len = off_t(length);
+    if (::fcntl(kept->fd(), F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK || lock.l_pid <= 0) return 0;
+    return qint64(lock.l_pid);
 }
 
 QString libraryInUseRefusal(const QStringList& holders) {

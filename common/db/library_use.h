@@ -44,6 +44,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace folium::db {
 
@@ -87,6 +88,13 @@ void keepLogRecord(LibraryUse& use, const QByteArray& name, const FileIdentity& 
 // Whether this program holds the library file `file` (a connection of its own has
 // it open): no descriptor of the file may then be opened and closed beside SQLite's.
 bool thisProgramHoldsFile(const FileIdentity& file);
+// Where this program holds the library file `file` (its lock, which it keeps while
+// any connection of its own lives, open or closed): the process holding a lock
+// that conflicts with a write lock on `length` bytes from `start` of it, asked
+// through the program's own descriptor (log_beside.h's AskHeldFile), this process
+// too where a connection of its own has the file open in SQLite; 0 where none does.
+// None where this program does not hold `file`.
+std::optional<qint64> lockHolderOfHeldFile(const FileIdentity& file, qint64 start, qint64 length);
 
 // "还有其它程序正在使用数据库（图书流通，进程号 1234，用户 li；…）。", the places of
 // `holders` (platform::programPlace) in brackets, none when none is known.

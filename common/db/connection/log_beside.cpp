@@ -1,9 +1,6 @@
 #include "common/db/connection/log_beside.h"
 
-#include "common/platform/programs.h"
 #include "common/platform/system_locks.h"
-
-#include <QFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -199,12 +196,52 @@ qint64 lockHolder(const QByteArray& path, off_t start, off_t length) {
     return asked && lock.l_type != F_UNLCK && lock.l_pid > 0 ? qint64(lock.l_pid) : 0;
 }
 
+// Whether a program of the suite whose process is `pid` holds its mark on the record
+// `recordName` (holdLogRecord): a lock on the byte of its process id, which
+// nothing else locks.
+bool markedOnRecord(const QByteArray& recordName, qint64 pid) {
+    if (pid <= 0) return false;
+    const int fd = openReadOnly(recordName);
+    if (fd < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = off_t(pid);
+    lock.l_len = 1;
+    const bool marked = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return marked;
+}
+
 }  // namespace
 
 QByteArray logRecordName(const QByteArray& name) { return name + "-wal-owner"; }
 
-LogBeside checkLogBeside(const QByteArray& name, const FileIdentity& file,
-                         const std::function<bool(const FileIdentity&)>& heldHere) {
+int holdLogRecord(const QByteArray& name, int held) {
+    const QByteArray recordName = logRecordName(name);
+    struct stat there {}, kept {};
+    const bool stands = ::stat(recordName.constData(), &there) == 0;
+    if (held >= 0 && stands && ::fstat(held, &kept) == 0 && kept.st_dev == there.st_dev && kept.st_ino == there.st_ino)
+        return held;
+    if (held >= 0) ::close(held);
+    if (!stands) return -1;
+    const int fd = openReadOnly(recordName);
+    if (fd < 0) return -1;
+    // A read lock (the record is the programs' to read, whichever user wrote it),
+    // an open file description's, so that it lasts as long as this descriptor.
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = off_t(::getpid());
+    lock.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+LogBeside checkLogBeside(const QByteArray& name, const FileIdentity& file, const AskHeldFile& askHeldFile) {
     LogBeside found;
     const bool changes = logHoldsChanges(name + "-wal");
     const QByteArray recordName = logRecordName(name);
@@ -216,15 +253,20 @@ LogBeside checkLogBeside(const QByteArray& name, const FileIdentity& file,
         // Written for another file: a process still using the log, or that file, may
         // write into it at any moment; a log left with changes is that file's.
         found.ownerPath = pathInFolder(name, *record);
-        if (heldHere(record->file)) {
-            found.holder = qint64(::getpid());
-        } else {
-            found.holder = lockHolder(name + "-shm", kDeadManByte, 1);
-            if (!found.holder && !found.ownerPath.isEmpty())
-                found.holder = lockHolder(found.ownerPath, kFileLocksFirst, kFileLocksLength);
-        }
+        // Every connection using the log holds SQLite's shared lock on the file it
+        // was written for as long as it is open, and its "dead man" byte on the
+        // shared memory. A file this program holds is asked through its own
+        // descriptor, which finds the program's own connections too: where none of
+        // them has the file open, neither has the shared memory here, and it may be
+        // looked at.
+        const std::optional<qint64> heldHere = askHeldFile(record->file, kFileLocksFirst, kFileLocksLength);
+        if (heldHere) found.holder = *heldHere;
+        if (!found.holder) found.holder = lockHolder(name + "-shm", kDeadManByte, 1);
+        if (!found.holder && !heldHere && !found.ownerPath.isEmpty())
+            found.holder = lockHolder(found.ownerPath, kFileLocksFirst, kFileLocksLength);
         if (found.holder) {
             found.verdict = LogBeside::Verdict::HeldByAnother;
+            found.holderIsProgram = found.holder == qint64(::getpid()) || markedOnRecord(recordName, found.holder);
             return found;
         }
         if (changes) {
@@ -261,18 +303,6 @@ void forgetLogsFile(const QByteArray& name, const FileIdentity& file) {
     const QByteArray recordName = logRecordName(name);
     if (const std::optional<Recorded> record = readRecord(recordName); record && record->same(*atName))
         ::unlink(recordName.constData());
-}
-
-bool runsSuiteProgram(qint64 pid) {
-#ifdef __linux__
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    if (!comm.open(QIODevice::ReadOnly)) return true;
-    const QString file = QString::fromLocal8Bit(comm.read(64)).trimmed();
-    return file.isEmpty() || !platform::programName(file).isEmpty();
-#else
-    Q_UNUSED(pid);
-    return true;
-#endif
 }
 
 QString placeOfProcess(qint64 pid) {

@@ -22,7 +22,13 @@
 // stay at the name. Looking costs a few calls on those three files, whatever
 // else runs on the machine.
 //
-//   const LogBeside log = checkLogBeside(name, *file, heldHere);
+// Which process holding the log is a program of the suite and which a tool of
+// SQLite, the record tells too: every program holding the file at the name holds
+// a read lock on the record's byte of its process id (holdLogRecord), which no
+// tool takes; a process's name says nothing (the suite's tests are programs of
+// it under names of their own, and a tool may be given any name).
+//
+//   const LogBeside log = checkLogBeside(name, *file, askHeldFile);
 //   if (log.verdict != LogBeside::Verdict::Its) refuse(log);
 
 #include "common/db/connection/file_identity.h"
@@ -31,6 +37,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace folium::db {
 
@@ -50,18 +57,29 @@ struct LogBeside {
     // identity; empty where it is not there (moved elsewhere, or removed).
     QByteArray ownerPath;
     // HeldByAnother: a process that holds the log's shared memory or the file it
-    // was written for; ToolsLog: one holding the file at the name, 0 where none does.
+    // was written for (this one, where a connection of its own still has that file
+    // open); ToolsLog: one holding the file at the name, 0 where none does.
     qint64 holder = 0;
+    // HeldByAnother: the holder is a program of the suite (this one, or one whose
+    // lock stands on the record), not a tool of SQLite.
+    bool holderIsProgram = false;
 };
+
+// How the locks are asked on a file this program holds open beside SQLite
+// (library_use.h): the process holding a lock of SQLite's that conflicts with a
+// write lock on `length` bytes from `start` of `file`, this process included (its
+// own connections' locks), asked through the program's own descriptor of the file;
+// 0 where none does; none where this program does not hold `file`, which is then
+// looked at through a descriptor opened for the asking (a descriptor of a file
+// that SQLite has open here, opened and closed, would take SQLite's locks on it
+// with it).
+using AskHeldFile = std::function<std::optional<qint64>(const FileIdentity& file, qint64 start, qint64 length)>;
 
 // Looks at the log beside the SQLite file named `name` (in the file system's
 // encoding), `file` being the file found there, and records `file` as the log's
 // where the verdict is Its and the record said otherwise (a folder this user may
-// not write keeps the record as it was). `heldHere` says whether this process has
-// a file open through SQLite: a descriptor on such a file opened and closed here
-// would take SQLite's locks on it with it, so no lock on it is asked.
-LogBeside checkLogBeside(const QByteArray& name, const FileIdentity& file,
-                         const std::function<bool(const FileIdentity&)>& heldHere);
+// not write keeps the record as it was).
+LogBeside checkLogBeside(const QByteArray& name, const FileIdentity& file, const AskHeldFile& askHeldFile);
 
 // Records `file` as the file of the log beside `name`, unless the record says so
 // already: a program that holds `file` at the name, whose log holds nothing of
@@ -74,9 +92,14 @@ void forgetLogsFile(const QByteArray& name, const FileIdentity& file);
 // The record's name beside the SQLite file `name`.
 QByteArray logRecordName(const QByteArray& name);
 
-// Whether the process `pid` runs one of the suite's programs, as far as the
-// system says (Linux: its program file's name); true where it cannot tell.
-bool runsSuiteProgram(qint64 pid);
+// This program's mark on the record beside `name` (a read lock on the byte of its
+// process id), held while the returned descriptor stays open: where `held` (a
+// descriptor returned before, or -1) is still on the record standing there, it is
+// kept and returned; otherwise it is closed and the record standing there is
+// opened and locked. -1 where there is no record or it cannot be read. A program
+// holding the file at the name keeps it, so that a process holding the log is
+// known for one of the suite's programs.
+int holdLogRecord(const QByteArray& name, int held);
 // Where the process `pid` runs: the program's name and place (Linux), its
 // number alone elsewhere.
 QString placeOfProcess(qint64 pid);

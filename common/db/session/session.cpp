@@ -217,7 +217,7 @@ bool Session::mayUseTheFile() {
     // A file this program holds already: its log was looked at when the program
     // first opened it, and is the file's while the file stands at the name.
     if (!m_file || thisProgramHoldsFile(*m_file)) return true;
-    const LogBeside log = checkLogBeside(m_fileName, *m_file, thisProgramHoldsFile);
+    const LogBeside log = checkLogBeside(m_fileName, *m_file, lockHolderOfHeldFile);
     if (log.verdict == LogBeside::Verdict::Its) return true;
     const QString owner = QFile::decodeName(log.ownerPath);
     QString refusal;
@@ -225,7 +225,7 @@ bool Session::mayUseTheFile() {
         refusal = logOfAnotherFile(m_cs, owner);
     else if (log.verdict == LogBeside::Verdict::ToolsLog)
         refusal = logOfTool(m_cs, log.holder ? placeOfProcess(log.holder) : QString());
-    else if (runsSuiteProgram(log.holder))
+    else if (log.holderIsProgram)
         refusal = replacedFileStillInUse(m_cs, {placeOfProcess(log.holder)});
     else
         refusal = logHeldByTool(m_cs, placeOfProcess(log.holder), owner);

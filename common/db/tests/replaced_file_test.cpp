@@ -35,13 +35,13 @@ qint64 rowsNamed(Database& db, const QString& name) {
     return db.scalar("select count(*) from reader where dzxm = ?", {name}).toLongLong();
 }
 
-// The sqlite3 shell on the library file `file`, not one of the suite's programs:
-// its row written through SQLite itself, in exclusive locking mode or not; where
-// it `readsTheFile` (its own readfile()), a descriptor of its own on the file
-// opened and closed afterwards, which takes SQLite's locks on it with it. Its
-// connection stays open until the process ends.
-std::function<QString()> sqliteTool(const QString& file, bool exclusive, bool readsTheFile) {
-    return testing::asProgram("sqlite3", [file, exclusive, readsTheFile] {
+// The sqlite3 shell on the library file `file`, not one of the suite's programs
+// whatever the process's name (`as`): its row written through SQLite itself, in
+// exclusive locking mode or not; where it `readsTheFile` (its own readfile()), a
+// descriptor of its own on the file opened and closed afterwards, which takes
+// SQLite's locks on it with it. Its connection stays open until the process ends.
+std::function<QString()> sqliteTool(const QString& file, bool exclusive, bool readsTheFile, const char* as = "sqlite3") {
+    return testing::asProgram(as, [file, exclusive, readsTheFile] {
         const QByteArray name = QFile::encodeName(file);
         sqlite3* tool = nullptr;
         if (sqlite3_open_v2(name.constData(), &tool, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
@@ -127,28 +127,41 @@ TEST_F(ReplacedFileTest, AWindowOpenedOnTheFilePutInPlaceWritesNothingIntoIt) {
 }
 
 // Another program started on the name while the first still holds the file it
-// replaced: refused, nothing written into the file, while the first runs and after.
+// replaced (gone from the folder: only the log's shared memory names the holder):
+// refused, naming the first as a program of the suite, whatever its process is
+// called (a program the launcher names, or a test of the suite under its own), and
+// nothing written into the file, while the first runs and after.
 TEST_F(ReplacedFileTest, AProgramStartedOnTheFilePutInPlaceWritesNothingIntoIt) {
-    OtherProgram desk(testing::asProgram("vexa", [cs = cs] {
-        QString error;
-        Database* db = Database::open(cs, &error).release();  // open until the program ends
-        if (!db) return QStringLiteral("refused: ") + error;
-        lend(*db);
-        return QStringLiteral("lent");
-    }));
-    ASSERT_EQ(desk.said(), QStringLiteral("lent"));
-    const QByteArray before = contentHash(other);
-    ASSERT_TRUE(renamed(other, path));
+    for (const bool launcherNamed : {true, false}) {
+        SCOPED_TRACE(launcherNamed ? "图书流通" : "a test program of the suite, under its own name");
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString library = folder.filePath(QStringLiteral("library.db"));
+        const QString replacement = folder.filePath(QStringLiteral("replacement.db"));
+        const ConnectionString libraryCs = ConnectionString::sqlite(library);
+        const auto holdAndLend = [libraryCs] {
+            QString error;
+            Database* db = Database::open(libraryCs, &error).release();  // open until the program ends
+            if (!db) return QStringLiteral("refused: ") + error;
+            lend(*db);
+            return QStringLiteral("lent");
+        };
+        OtherProgram desk(launcherNamed ? testing::asProgram("vexa", holdAndLend) : holdAndLend);
+        ASSERT_EQ(desk.said(), QStringLiteral("lent"));
+        ASSERT_TRUE(QFile::copy(other, replacement));
+        const QByteArray before = contentHash(replacement);
+        ASSERT_TRUE(renamed(replacement, library));
 
-    QString error;
-    std::unique_ptr<Database> started = Database::open(cs, &error);
-    if (started) started->execute("insert into reader (dzzh, dzxm) values ('R1', 'reader')");
-    EXPECT_FALSE(started);
-    EXPECT_EQ(error, replacedFileStillInUse(cs, {platform::programPlace(desk.pid())}));
-    started.reset();
-    EXPECT_EQ(contentHash(path), before);
-    desk.end();
-    EXPECT_EQ(contentHash(path), before);
+        QString error;
+        std::unique_ptr<Database> started = Database::open(libraryCs, &error);
+        if (started) started->execute("insert into reader (dzzh, dzxm) values ('R1', 'reader')");
+        EXPECT_FALSE(started);
+        EXPECT_EQ(error, replacedFileStillInUse(libraryCs, {platform::programPlace(desk.pid())}));
+        started.reset();
+        EXPECT_EQ(contentHash(library), before);
+        desk.end();
+        EXPECT_EQ(contentHash(library), before);
+    }
 }
 
 // The program (图书流通) holds the library, its loans in the log beside the name,
@@ -225,21 +238,24 @@ TEST_F(ReplacedFileTest, TheLogOfAReplacedFileGoesOnlyIntoItsOwnFile) {
 }
 
 // A tool of SQLite on the library is named as such, never taken for a program
-// holding a replaced file, and its log is never played into another file: the
-// sqlite3 shell holding the replaced file in exclusive locking mode (its log beside
-// the name, no shared memory, no program's record of the log's file), or holding it
-// beside a program that closed it since, keeps the file put in place from being
-// opened; holding the library itself in exclusive locking mode, it is named as
-// holding it; holding it after its own readfile(), it keeps nothing from opening it.
+// holding a replaced file, even under a program's name, and its log is never played
+// into another file: the sqlite3 shell holding the replaced file in exclusive
+// locking mode (its log beside the name, no shared memory, no program's record of
+// the log's file), or holding it beside a program that closed it since, keeps the
+// file put in place from being opened; holding the library itself in exclusive
+// locking mode, it is named as holding it; holding it after its own readfile(), it
+// keeps nothing from opening it.
 TEST_F(ReplacedFileTest, AToolOfSqliteIsNamedAsSuch) {
     struct Case {
         const char* name;
         bool replaced;  // the library's file moved aside and another put in its place
         bool besideADesk;  // 图书流通 held the library before the tool, and closed after the replacement
         bool exclusive, readsTheFile;
+        const char* as = "sqlite3";  // the tool's process name
     };
     for (const Case& c : {Case{"holding the replaced file in exclusive locking mode", true, false, true, false},
                           Case{"holding the replaced file beside a desk that closed it", true, true, false, false},
+                          Case{"the same, the tool under a program's name", true, true, false, false, "vexa"},
                           Case{"holding the library itself in exclusive locking mode", false, false, true, false},
                           Case{"holding the library after reading its file itself", false, false, false, true}}) {
         SCOPED_TRACE(c.name);
@@ -268,7 +284,7 @@ TEST_F(ReplacedFileTest, AToolOfSqliteIsNamedAsSuch) {
                 true, [held] { held->reset(); });
             ASSERT_EQ(desk->said(), QStringLiteral("open"));
         }
-        OtherProgram tool(sqliteTool(library, c.exclusive, c.readsTheFile));
+        OtherProgram tool(sqliteTool(library, c.exclusive, c.readsTheFile, c.as));
         ASSERT_EQ(tool.said(), QStringLiteral("written"));
         ASSERT_GT(QFileInfo(library + QStringLiteral("-wal")).size(), 0);
         QByteArray before;
