@@ -1,5 +1,6 @@
 #include "common/db/library_use.h"
 
+#include "common/db/connection/log_beside.h"
 #include "common/platform/system_locks.h"
 #include "common/platform/system_reason.h"
 
@@ -22,8 +23,9 @@ namespace folium::db {
 // a restore, every slot.
 class LibraryUse {
 public:
-    LibraryUse(int fd, pid_t owner, off_t slot) : m_fd(fd), m_owner(owner), m_slot(slot) {}
-    ~LibraryUse() { ::close(m_fd); }
+    LibraryUse(int fd, pid_t owner, off_t slot, QByteArray name)
+        : m_fd(fd), m_owner(owner), m_slot(slot), m_name(std::move(name)) {}
+    ~LibraryUse();
     LibraryUse(const LibraryUse&) = delete;
     LibraryUse& operator=(const LibraryUse&) = delete;
 
@@ -32,11 +34,15 @@ public:
     off_t slot() const { return m_slot; }
     void setSlot(off_t slot) { m_slot = slot; }
     int alone = 0;  // the restores of this program holding it exclusively
+    // The record of the log beside the file held open with this program's mark on
+    // it (holdLogRecord), -1 where none is.
+    int record = -1;
 
 private:
     int m_fd;
     pid_t m_owner;
     off_t m_slot;
+    QByteArray m_name;  // the file's name, as the program opened it
 };
 
 namespace {
@@ -47,6 +53,9 @@ namespace {
 // library can hold none); a restore write-locks them all, and the byte before them,
 // which earlier versions read-locked.
 constexpr off_t kEarlierByte = off_t(1) << 62;
+// The byte an opening program and the last one to let go of the file hold
+// while they make sure of or take away the record of its log's file.
+constexpr off_t kLogRecordByte = kEarlierByte - 1;
 constexpr off_t kSlots = kEarlierByte + 1;
 constexpr off_t kPids = off_t(1) << 22;  // the system's highest process id
 constexpr int kSlotRounds = 2;           // a process id of another pid namespace takes the next round
@@ -205,7 +214,7 @@ OwnUse ownUse(const QString& path, bool restoring) {
     keepFromOthers(fd, path);
     const SlotTry tried = takeSlot(fd, &slot);
     if (tried == SlotTry::Taken || (tried == SlotTry::Readers && restoring)) {
-        own.use = std::make_shared<LibraryUse>(fd, ::getpid(), slot);
+        own.use = std::make_shared<LibraryUse>(fd, ::getpid(), slot, name);
         uses().insert(key, own.use);
         return own;
     }
@@ -265,7 +274,61 @@ void release(const LibraryUse& use) {
     setLock(use.fd(), F_UNLCK, use.slot() + 1, kSlotsEnd - use.slot() - 1);
 }
 
+// The byte of the record of the log's file taken through `fd`, for the short
+// while a program makes sure of the record or takes it away: another program's
+// turn at it is waited for (two seconds at most); a read lock over it is a
+// reader's (a user who may only read the file may lock every byte), which no
+// program takes, and is not waited for. False where it was not taken: the record
+// is then made sure of all the same, and never taken away.
+bool takeLogRecordByte(int fd) {
+    for (int tries = 0; tries < 400; ++tries) {
+        if (setLock(fd, F_WRLCK, kLogRecordByte, 1)) return true;
+        if (!refusedByAnother(errno)) return false;
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = kLogRecordByte;
+        lock.l_len = 1;
+        if (::fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_RDLCK) return false;
+        ::usleep(5000);
+    }
+    return false;
+}
+
+// Whether a lock of another than `fd`'s own stands on the programs' slots or the
+// bytes a restore takes: another program holds the file (or a reader's lock).
+bool othersOnSlots(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kEarlierByte;
+    lock.l_len = kSlotsEnd - kEarlierByte;
+    return ::fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+}
+
 }  // namespace
+
+LibraryUse::~LibraryUse() {
+    // The program's last hold of the file: the record of its log's file goes where
+    // no other program holds the file and SQLite took the log away.
+    struct stat st {};
+    if (m_owner == ::getpid() && ::fstat(m_fd, &st) == 0 && takeLogRecordByte(m_fd)) {
+        if (!othersOnSlots(m_fd)) forgetLogsFile(m_name, FileIdentity{quint64(st.st_dev), quint64(st.st_ino)});
+        setLock(m_fd, F_UNLCK, kLogRecordByte, 1);
+    }
+    if (record >= 0) ::close(record);
+    ::close(m_fd);
+}
+
+void keepLogRecord(LibraryUse& use, const QByteArray& name, const FileIdentity& file) {
+    const bool taken = takeLogRecordByte(use.fd());
+    recordLogsFile(name, file);
+    {
+        const std::lock_guard<std::mutex> guard(gMutex);
+        if (use.owner() == ::getpid()) use.record = holdLogRecord(name, use.record);
+    }
+    if (taken) setLock(use.fd(), F_UNLCK, kLogRecordByte, 1);
+}
 
 std::shared_ptr<LibraryUse> useLibraryFile(const QString& path, QString* error) {
     const std::lock_guard<std::mutex> guard(gMutex);
@@ -323,14 +386,25 @@ LibraryToItself::~LibraryToItself() {
     if (m_use->slot() == kNoSlot && takeSlot(m_use->fd(), &slot) == SlotTry::Taken) m_use->setSlot(slot);
 }
 
-QList<qint64> programsHoldingFile(const FileIdentity& file) {
-    QList<qint64> found;
-    for (const platform::SystemLock& lock : platform::locksOnFile(file.device, file.inode)) {
-        if (lock.kind == "OFDLCK" && lock.type == "WRITE" && lock.start == lock.end && lock.start >= kSlots &&
-            lock.start < kSlotsEnd)
-            found << (lock.start - kSlots) % kPids;
-    }
-    return found;
+bool thisProgramHoldsFile(const FileIdentity& file) {
+    const std::lock_guard<std::mutex> guard(gMutex);
+    const auto kept = uses().value(QStringLiteral("%1:%2").arg(file.device).arg(file.inode)).lock();
+    return kept && kept->owner() == ::getpid();
+}
+
+std::optional<qint64> lockHolderOfHeldFile(const FileIdentity& file, qint64 start, qint64 length) {
+    const std::lock_guard<std::mutex> guard(gMutex);
+    const auto kept = uses().value(QStringLiteral("%1:%2").arg(file.device).arg(file.inode)).lock();
+    if (!kept || kept->owner() != ::getpid()) return std::nullopt;
+    // An open file description's lock conflicts with every process's own locks
+    // (fcntl's classic ones, SQLite's), this process's too, which it names.
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = off_t(start);
+    lock.l_len = off_t(length);
+    if (::fcntl(kept->fd(), F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK || lock.l_pid <= 0) return 0;
+    return qint64(lock.l_pid);
 }
 
 QString libraryInUseRefusal(const QStringList& holders) {

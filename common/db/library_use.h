@@ -44,6 +44,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace folium::db {
 
@@ -77,9 +78,23 @@ private:
     std::shared_ptr<LibraryUse> m_use;
 };
 
-// The processes whose programs hold the library file `file` (each its lock's), as
-// far as the system's list of locks names them; none that holds it without a lock.
-QList<qint64> programsHoldingFile(const FileIdentity& file);
+// Makes sure, once this program holds the library file `file` at `name` (the
+// lock `use`), that the record of the log beside it names it (log_beside.h): a
+// program that let go of the file meanwhile may have taken the record away. The
+// last program to let go of a file takes the record away where SQLite took the log
+// away; the two are done one at a time, under a lock of the file's own.
+void keepLogRecord(LibraryUse& use, const QByteArray& name, const FileIdentity& file);
+
+// Whether this program holds the library file `file` (a connection of its own has
+// it open): no descriptor of the file may then be opened and closed beside SQLite's.
+bool thisProgramHoldsFile(const FileIdentity& file);
+// Where this program holds the library file `file` (its lock, which it keeps while
+// any connection of its own lives, open or closed): the process holding a lock
+// that conflicts with a write lock on `length` bytes from `start` of it, asked
+// through the program's own descriptor (log_beside.h's AskHeldFile), this process
+// too where a connection of its own has the file open in SQLite; 0 where none does.
+// None where this program does not hold `file`.
+std::optional<qint64> lockHolderOfHeldFile(const FileIdentity& file, qint64 start, qint64 length);
 
 // "还有其它程序正在使用数据库（图书流通，进程号 1234，用户 li；…）。", the places of
 // `holders` (platform::programPlace) in brackets, none when none is known.

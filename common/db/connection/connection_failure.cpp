@@ -152,6 +152,38 @@ QString replacedFileStillInUse(const ConnectionString& cs, const QStringList& pl
         .arg(cs.database, places.join(QStringLiteral("；")));
 }
 
+QString logOfAnotherFile(const ConnectionString& cs, const QString& owner) {
+    const QString whose = owner.isEmpty() ? QStringLiteral("另一个文件（它已经不在这个文件夹里）")
+                                          : QStringLiteral("另一个文件[%1]").arg(owner);
+    const QString back = owner.isEmpty() ? QStringLiteral("那个文件") : QStringLiteral("[%1]").arg(owner);
+    return QStringLiteral("数据库文件[%1]旁边的日志[%1-wal]里有%2的修改，不是现在这个文件的：那个文件被替换时，"
+                          "使用它的程序（或工具）没有正常关闭，它最后的修改还只在这个日志里。为了不把那个文件的数据"
+                          "写进这个文件，本程序没有打开它。要保留那些修改，请关闭所有程序，把%3改回名字[%1]，"
+                          "启动本程序再关闭（修改就写回它里面了），然后再换上现在这个文件；不要那些修改时，"
+                          "请管理员把[%1-wal]和[%1-shm]移走。然后再启动本程序。")
+        .arg(cs.database, whose, back);
+}
+
+QString logHeldByTool(const ConnectionString& cs, const QString& place, const QString& owner) {
+    const QString whose = owner.isEmpty() ? QStringLiteral("另一个文件") : QStringLiteral("另一个文件[%1]").arg(owner);
+    return QStringLiteral("数据库文件[%1]旁边的日志[%1-wal]是为%2写的，而SQLite的工具（%3）还在使用它或那个文件。"
+                          "为了不把那个文件的数据写进这个文件，本程序没有打开它。请先关闭这个工具，再启动本程序。")
+        .arg(cs.database, whose, place);
+}
+
+QString logOfTool(const ConnectionString& cs, const QString& place) {
+    if (!place.isEmpty())
+        return QStringLiteral("数据库文件[%1]正被SQLite的工具（%2）以独占方式使用着，本程序无法打开它。"
+                              "请先关闭这个工具，再启动本程序。")
+            .arg(cs.database, place);
+    return QStringLiteral("数据库文件[%1]旁边的日志[%1-wal]里有修改，是SQLite的工具以独占方式写的，"
+                          "不知道是为哪个文件写的：写它的工具如果开着的是已经被换掉的那个文件，这些修改就不属于现在这个文件。"
+                          "为了不把别的文件的数据写进这个文件，本程序没有打开它。请先关闭所有SQLite的工具；"
+                          "日志是现在这个文件的，就用工具打开这个文件再关闭（工具会把修改写进去），不是的，"
+                          "就请管理员把[%1-wal]移走。然后再启动本程序。")
+        .arg(cs.database);
+}
+
 QString damagedFileMessage(const ConnectionString& cs, const QString& code) {
     bool number = false;
     const int primary = code.toInt(&number) & 0xff;

@@ -81,6 +81,18 @@ QString libraryReplacedMessage(const ConnectionString& cs);
 // `places` (platform::programPlace) still hold the file it replaced, whose log
 // stands beside it (log_beside.h).
 QString replacedFileStillInUse(const ConnectionString& cs, const QStringList& places);
+// Why the embedded library's file `cs` names is not opened: the log beside it holds
+// changes written for another file (`owner`, where it was found beside it; empty
+// where not), left by a program that did not close it or by a tool (log_beside.h).
+QString logOfAnotherFile(const ConnectionString& cs, const QString& owner);
+// Why it is not opened: a tool of SQLite (not one of the suite's programs; its
+// `place`, platform::programPlace) uses the log beside it, or the file it was
+// written for (`owner`, where found), and that file is not the one at the name.
+QString logHeldByTool(const ConnectionString& cs, const QString& place, const QString& owner);
+// Why it is not opened: a tool of SQLite wrote the log beside it in exclusive
+// locking mode, for a file nothing tells; `place` (platform::programPlace) where
+// the tool holds the file at the name, empty where nothing holds it.
+QString logOfTool(const ConnectionString& cs, const QString& place);
 
 // What a statement on the embedded library `cs` names is told where SQLite found
 // its file damaged, or no database at all (its result `code`, extended or not:

@@ -11,7 +11,6 @@
 #include "common/db/db_error.h"
 #include "common/db/driver_words.h"
 #include "common/db/library_use.h"
-#include "common/platform/system_locks.h"
 
 #include <QAtomicInt>
 #include <QElapsedTimer>
@@ -69,6 +68,10 @@ void keepSqliteConnectionsFromWaitingOnEachOther() {
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
+// How long a connection whose file was replaced waits for the program's other
+// connections to end their reads before it writes its log into its own file.
+constexpr int kOwnLogWaitMs = 200;
+
 // The library that a SQLite file is: its device and inode; none where there is no
 // file of its own (an in-memory database).
 LibraryIdentity libraryOfFile(const std::optional<FileIdentity>& file) {
@@ -82,6 +85,7 @@ Session::Session(const ConnectionString& cs, Kind kind, Work work)
 
 Session::~Session() {
     if (m_heldToProgram) letGoOfProgramsLibrary(m_cs);
+    writeLogIntoOwnFile();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
@@ -171,6 +175,9 @@ bool Session::open(const Statements& statements, Opening opening) {
             m_failure = SessionFailure::ofProgram(refused);
             return false;
         }
+        // The record of the log's file, which a program that let go of the file
+        // since it was looked at may have taken away.
+        if (m_use && m_file) keepLogRecord(*m_use, m_fileName, *m_file);
     }
     try {
         const QVariantList asked = statements.configure();
@@ -207,20 +214,36 @@ bool Session::mayUseTheFile() {
         refuseAnotherLibrary();
         return false;
     }
-    if (!m_file) return true;
-    QList<qint64> holders = holdersOfAnotherFilesLog(m_fileName, *m_file);
-    // A program that holds the file (its lock on it, library_use.h) holds the log
-    // for it, whatever became of SQLite's own lock in it: a descriptor on the file
-    // that anything of the program closes takes the process's locks with it.
-    if (!holders.isEmpty())
-        for (const qint64 pid : programsHoldingFile(*m_file)) holders.removeAll(pid);
-    if (holders.isEmpty()) return true;
-    QStringList places;
-    for (const qint64 pid : holders) places << platform::programPlace(pid);
-    places.sort();
+    // A file this program holds already: its log was looked at when the program
+    // first opened it, and is the file's while the file stands at the name.
+    if (!m_file || thisProgramHoldsFile(*m_file)) return true;
+    const LogBeside log = checkLogBeside(m_fileName, *m_file, lockHolderOfHeldFile);
+    if (log.verdict == LogBeside::Verdict::Its) return true;
+    const QString owner = QFile::decodeName(log.ownerPath);
+    QString refusal;
+    if (log.verdict == LogBeside::Verdict::AnotherFiles)
+        refusal = logOfAnotherFile(m_cs, owner);
+    else if (log.verdict == LogBeside::Verdict::ToolsLog)
+        refusal = logOfTool(m_cs, log.holder ? placeOfProcess(log.holder) : QString());
+    else if (log.holderIsProgram)
+        refusal = replacedFileStillInUse(m_cs, {placeOfProcess(log.holder)});
+    else
+        refusal = logHeldByTool(m_cs, placeOfProcess(log.holder), owner);
     m_db.close();
-    m_failure = SessionFailure::ofProgram(replacedFileStillInUse(m_cs, places));
+    m_failure = SessionFailure::ofProgram(refusal);
     return false;
+}
+
+void Session::writeLogIntoOwnFile() {
+    if (m_kind != Kind::SQLite || !m_db.isOpen() || sameFileAsOpened()) return;
+    sqlite3* connection = sqliteConnection(m_db);
+    if (!connection) return;
+    // What a transaction under way wrote goes, as the close would take it.
+    if (!sqlite3_get_autocommit(connection)) m_db.rollback();
+    // Another connection of the program still reading keeps the log from being
+    // emptied: it is not waited for long, for the last to close empties it.
+    sqlite3_busy_timeout(connection, kOwnLogWaitMs);
+    sqlite3_wal_checkpoint_v2(connection, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
 bool Session::tookTheFileLookedAt(const std::optional<FileIdentity>& opened) {
@@ -271,7 +294,10 @@ bool Session::reachedItsLibrary(const LibraryIdentity& identity) {
     return true;
 }
 
-void Session::close() { m_db.close(); }
+void Session::close() {
+    writeLogIntoOwnFile();
+    m_db.close();
+}
 
 void Session::cutLine() {
     if (m_kind != Kind::PostgreSQL || !m_db.isOpen()) return;
@@ -301,6 +327,7 @@ Session::ReadOnlyDefault Session::readOnlyDefault() const {
 
 void Session::refuseAnotherLibrary() {
     m_failure = SessionFailure::anotherLibrary(m_cs);
+    writeLogIntoOwnFile();
     m_db.close();
 }
 

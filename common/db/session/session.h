@@ -21,9 +21,13 @@
 // library is its file: the file at the name is looked at before SQLite opens it
 // (and the file SQLite opened compared with it before a statement runs), and a
 // file put in its place later is found before the next statement
-// (sameFileAsOpened). Nor is a file opened while a process holds the write-ahead
-// log beside it for another file (log_beside.h: a program still holding the file
-// it replaced), which SQLite would take for the file's own and write into it.
+// (sameFileAsOpened). Nor is a file opened beside a write-ahead log written for
+// another file, or one a process uses while it was written for another
+// (log_beside.h: a program still holding the file it replaced, or killed while it
+// did), which SQLite would take for the file's own and write into it. A
+// connection whose file another has replaced at the name writes its log into its
+// own file, through itself, before it lets go of it (SQLite does not at the close
+// of a file renamed away), so that nothing of it stays at the name.
 //
 // It knows when the server ended the session (endedByServer: the server's word
 // that it ends it, parsed as soon as it came, its code kept), and hands back a
@@ -150,9 +154,13 @@ private:
     // connection closes.
     bool mayOpenTheFile();
     // Whether the file m_file is the library this connection is to reach (which the
-    // first time it holds) and no process holds the log beside it for another
-    // file; refused (failure()) where it is not.
+    // first time it holds) and the log beside it is its own (recorded as its own
+    // where it holds nothing of another file); refused (failure()) where it is not.
     bool mayUseTheFile();
+    // SQLite, before the connection closes: where the file at the name is no longer
+    // the one opened, the log's changes written into the file opened and the log
+    // emptied.
+    void writeLogIntoOwnFile();
     // SQLite, the driver's opening done (it read the file's first bytes, nothing
     // more): the file it took is the one looked at before, or the one it made may
     // be used.

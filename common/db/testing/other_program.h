@@ -2,7 +2,9 @@
 // Another program of the machine for a test: a child process (a fork of the test)
 // that runs `work` — opening connections of its own, taking locks, switching to
 // another user — says what came of it in one line and then, when it `holds`,
-// keeps what it has open until it is let go (or the object ends); else it ends.
+// keeps what it has open until it is let go (or the object ends), runs `atEnd`
+// (closing what it opened, say), and ends; else it ends. kill() ends it at once,
+// as the system's kill -9 does, nothing closed.
 //
 //   OtherProgram desk(asProgram("vexa", [&] { return db::Database::open(cs) ? "open" : "refused"; }));
 //   EXPECT_EQ(desk.said(), "open");
@@ -10,6 +12,7 @@
 //   desk.end();
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <cerrno>
@@ -18,6 +21,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -27,7 +31,8 @@ namespace folium::db::testing {
 
 class OtherProgram {
 public:
-    explicit OtherProgram(const std::function<QString()>& work, bool holds = true) {
+    explicit OtherProgram(const std::function<QString()>& work, bool holds = true,
+                          const std::function<void()>& atEnd = {}) {
         int said[2], hold[2];
         if (::pipe2(said, O_CLOEXEC) != 0) return;
         if (::pipe2(hold, O_CLOEXEC) != 0) {
@@ -41,6 +46,9 @@ public:
         if (m_pid == 0) {
             ::close(said[0]);
             ::close(hold[1]);
+            // Another program's ends of its pipes stay with the test alone: its end
+            // is not held off by this one.
+            for (const int end : ownEnds()) ::close(end);
             QByteArray line;
             try {
                 line = work().toUtf8();
@@ -57,12 +65,15 @@ public:
             char c;
             while (holds && ::read(hold[0], &c, 1) < 0 && errno == EINTR) {
             }
+            if (atEnd) atEnd();
             ::_exit(0);  // nothing of the test process torn down twice
         }
         ::close(said[1]);
         ::close(hold[0]);
         m_said = said[0];
         m_hold = hold[1];
+        ownEnds().insert(m_said);
+        ownEnds().insert(m_hold);
     }
     ~OtherProgram() { end(); }
     OtherProgram(const OtherProgram&) = delete;
@@ -85,6 +96,8 @@ public:
     // Lets the program go and waits for its end.
     void end() {
         if (m_pid <= 0) return;
+        ownEnds().remove(m_said);
+        ownEnds().remove(m_hold);
         ::close(m_hold);
         ::close(m_said);
         m_hold = m_said = -1;
@@ -92,7 +105,19 @@ public:
         m_pid = -1;
     }
 
+    // Ends the program at once (SIGKILL) and waits for its end.
+    void kill() {
+        if (m_pid > 0) ::kill(m_pid, SIGKILL);
+        end();
+    }
+
 private:
+    // The test's ends of the pipes of every program it runs now.
+    static QSet<int>& ownEnds() {
+        static QSet<int> ends;
+        return ends;
+    }
+
     pid_t m_pid = -1;
     int m_said = -1;
     int m_hold = -1;
