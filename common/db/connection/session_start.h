@@ -70,7 +70,7 @@ inline QString sessionOpeningQuery(const QString& more, bool catalogueKept = fal
                           "coalesce(pg_catalog.bool_or(h.g operator(pg_catalog.=) cast(") +
            owner + QStringLiteral(" as pg_catalog.text)), false) from (") +
            rightsHeldByQuery(QStringLiteral("array[session_user, ") + owner + QLatin1Char(']')) +
-           QStringLiteral(") as h(a, k, w, r, v, d, g)) as s(mine, owners), (") + more + QStringLiteral(") as o");
+           QStringLiteral(") as h(g, r, v, k, w, i, p, o, x, d, b)) as s(mine, owners), (") + more + QStringLiteral(") as o");
 }
 
 }  // namespace folium::db
