@@ -78,7 +78,8 @@ const char kRightsHeld[] =
         "    group by e.grantee) as x(r, privs) "
         "  cross join lib "
         "  where o.acl is not null and o.owner operator(pg_catalog.<>) x.r "
-        "    and (o.owner operator(pg_catalog.<>) lib.owner or lib.owner operator(pg_catalog.<) cast(16384 as pg_catalog.oid))), "
+        "    and (o.owner operator(pg_catalog.<>) lib.owner "
+        "      or (o.objid operator(pg_catalog.<) cast(16384 as pg_catalog.oid) and o.kind operator(pg_catalog.<>) 'L'))), "
         "found(who, holder, via, kind, classid, objid, objsubid, dbid, named, privs, other, word) as ( "
         "  select w.who, w.r, w.via, 'attribute', cast(null as pg_catalog.oid), cast(null as pg_catalog.oid), cast(null as pg_catalog.int4), cast(null as pg_catalog.oid), x.a, null, null, null from w cross join pg_catalog.unnest(array[ "
         "    case when w.super then 'SUPERUSER' end, case when w.createrole then 'CREATEROLE' end, "
@@ -98,14 +99,14 @@ const char kRightsHeld[] =
         "  where not d.inside or d.deptype operator(pg_catalog.=) 'o' or b.privs is not null "
         "  union all select l.oid, null, cast(0 as pg_catalog.oid), 'public', b.classid, b.objid, b.objsubid, cast(0 as pg_catalog.oid), '', b.privs, null, null "
         "  from beyond b cross join lib cross join (select m.who from m where m.via operator(pg_catalog.=) cast(0 as pg_catalog.oid) and m.r operator(pg_catalog.=) m.who) as l(oid) "
-        "  where lib.here and b.r operator(pg_catalog.=) cast(0 as pg_catalog.oid) and b.owner operator(pg_catalog.<>) lib.owner) "
+        "  where lib.here and b.r operator(pg_catalog.=) cast(0 as pg_catalog.oid)) "
         "select cast(pg_catalog.pg_get_userbyid(f.who) as pg_catalog.text), cast(pg_catalog.pg_get_userbyid(f.holder) as pg_catalog.text), "
         "  case when f.via operator(pg_catalog.<>) cast(0 as pg_catalog.oid) then cast(pg_catalog.pg_get_userbyid(f.via) as pg_catalog.text) end, "
         "  f.kind, coalesce(i.type, f.named), i.identity, f.privs, f.other, "
         "  case when f.kind operator(pg_catalog.=) 'mapping' and i.identity is not null then (select pg_catalog.quote_ident(cast(u.srvname as pg_catalog.text)) "
         "    from pg_catalog.pg_user_mappings u where u.umid operator(pg_catalog.=) f.objid) else f.word end, "
-        "  (select cast(b.datname as pg_catalog.text) from pg_catalog.pg_database b where b.oid operator(pg_catalog.=) f.dbid "
-        "    and b.datname operator(pg_catalog.<>) pg_catalog.current_database()), pg_catalog.pg_get_userbyid(10) "
+        "  (select cast(b.datname as pg_catalog.text) from pg_catalog.pg_database b, lib where b.oid operator(pg_catalog.=) f.dbid "
+        "    and (b.oid operator(pg_catalog.<>) lib.oid or not lib.here)), pg_catalog.pg_get_userbyid(10) "
         "from found f left join lateral pg_catalog.pg_identify_object(f.classid, f.objid, 0) i on f.named is not null and f.classid is not null";
 
 }  // namespace

@@ -30,9 +30,9 @@
 //   server's defaults): every login of that library is refused with it.
 // The library's databases are its own and its working copies' (a restore's, a
 // creation's: the library's name followed by "_restoring", "_replaced" or
-// "_creating" and a number, names no library may take); its owner's objects are
-// within a staff login's reach (a terminal's login reads them), unless that owner
-// is one of the server's own roles.
+// "_creating" and a number, names no library may take); its owner's objects, but
+// those the server made at its creation, are within a staff login's reach (a
+// terminal's login reads them).
 // A superuser may do all: nothing but SUPERUSER is told of it. The rights inside
 // the library are read only by a session in the library's database; a session
 // elsewhere tells a privilege there by where it is, without the object's

@@ -52,7 +52,7 @@ QStringList ownerSettingsAsNeeded(bool readOnly);
 // terminal's; the catalogue alone for a login that may do more, server_rights.h:
 // itself or through the roles it is a member of, the library's owner too), then
 // whether the database's owner may do more than a staff login (a library such a
-// login owns is refused by the programs, libraryOwnerRightsQuery, and handed to
+// login owns is refused by the programs, db::libraryOwnerRights, and handed to
 // its staff login by the server utility, which works on the catalogue alone; the
 // two logins judged in one walk), then the columns of `more`: a statement of one
 // row reading the system's catalogue alone, by schema, of what else the opening

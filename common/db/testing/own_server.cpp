@@ -2,6 +2,7 @@
 
 #include "common/db/database.h"
 #include "common/db/logins/role_statement.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/setup/setup.h"
 #include "common/db/testing/second_host.h"
@@ -54,7 +55,7 @@ ConnectionString OwnServer::connectionString(const QString& database) const {
     cs.user = QStringLiteral("postgres");
     cs.database = database;
     if (database != QLatin1String("postgres")) {
-        cs.user = QString::fromLatin1(kLibrariesOwner);
+        cs.user = staffLoginName(database);
         cs.password = ownerLoginPassword();
     }
     return cs;
@@ -72,7 +73,7 @@ QString OwnServer::createLibrary(const QString& name) {
         auto server = Database::open(connectionString(), &error);
         if (!server) return error;
         try {
-            const QString owner = QString::fromLatin1(kLibrariesOwner);
+            const QString owner = staffLoginName(name);
             if (!roleExists(*server, owner))
                 executeRoleStatement(*server, QStringLiteral("create role %1 login nosuperuser nocreatedb nocreaterole "
                                                              "noreplication nobypassrls password %2")
