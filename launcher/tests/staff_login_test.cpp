@@ -370,7 +370,7 @@ TEST_F(StaffLogin, NothingTheOwnerPlantsRunsWithTheAdministratorsRights) {
         for (const QString& name : databases()) {
             const QString owner =
                 a->scalar("select cast(pg_get_userbyid(datdba) as text) from pg_database where datname = ?", {name}).toString();
-            EXPECT_EQ(db::serverRightsBeyondStaff(*a, owner), QStringList()) << name.toStdString();
+            EXPECT_EQ(db::serverRightsBeyondStaff(*a, owner, name), QStringList()) << name.toStdString();
         }
     };
     // What a terminal of the library reads through is the programs' own: the
@@ -514,7 +514,7 @@ TEST_F(StaffLogin, ALibraryAnAdministratorOwnsIsHandedToItsStaffLogin) {
         in->execute(QStringLiteral("grant connect on database %1 to %2")
                         .arg(db::quotedAnyName(library.database), db::quotedAnyName(plain.user)));
     }
-    const QString rights = db::serverRightsBeyondStaff(*admin(), server.user).join(QStringLiteral("、"));
+    const QString rights = db::serverRightsBeyondStaff(*admin(), server.user, library.database).join(QStringLiteral("、"));
     for (const db::ConnectionString& as : {library, plain}) {
         SCOPED_TRACE(as.user.toStdString());
         EXPECT_FALSE(settings::openLauncherDatabase(as, &error));
@@ -594,7 +594,7 @@ TEST_F(StaffLogin, MembershipsCountAsTheRightsTheyBring) {
         if (QLatin1String(c.login) == QLatin1String("member"))
             a->execute(QStringLiteral("grant %1 to %2").arg(group, db::quotedAnyName(cs.user)));
         a->execute(QStringLiteral("grant connect on database %1 to %2").arg(db::quotedAnyName(library.database), db::quotedAnyName(cs.user)));
-        EXPECT_EQ(db::serverRightsBeyondStaff(*in, cs.user), c.rights);
+        EXPECT_EQ(db::serverRightsBeyondStaff(*in, cs.user, library.database), c.rights);
         auto db = db::Database::open(cs, &error);
         ASSERT_TRUE(db) << error.toStdString();
         EXPECT_EQ(db->catalogueOnly(), !c.rights.isEmpty());

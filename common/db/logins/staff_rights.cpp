@@ -101,21 +101,6 @@ HeldRight heldRight(const QVariantList& row, const QString& library) {
     return held;
 }
 
-// The library `login` is judged for where no library is named: the database it
-// owns where the session is not in one it owns, else the session's.
-QString libraryOf(Database& db, const QString& login) {
-    return db
-        .scalar(QStringLiteral(
-                    "select coalesce((select cast(d.datname as pg_catalog.text) from pg_catalog.pg_database d "
-                    "  where d.datdba operator(pg_catalog.=) r.oid "
-                    "  order by d.datname operator(pg_catalog.<>) pg_catalog.current_database(), d.oid limit 1), "
-                    "  cast(pg_catalog.current_database() as pg_catalog.text)) "
-                    "from (select pg_catalog.max(a.oid) as oid from pg_catalog.pg_roles a "
-                    "  where a.rolname operator(pg_catalog.=) cast(? as pg_catalog.name)) as r"),
-                {login})
-        .toString();
-}
-
 QStringList toldOf(const QList<HeldRight>& rights) {
     QStringList told;
     for (const HeldRight& right : rights)
@@ -155,11 +140,6 @@ QStringList serverRightsBeyondStaff(Database& db) {
     return serverRightsBeyondStaff(db, me.value(0).toString(), me.value(1).toString());
 }
 
-QStringList serverRightsBeyondStaff(Database& db, const QString& login) {
-    if (db.kind() != Kind::PostgreSQL) return {};
-    return serverRightsBeyondStaff(db, login, libraryOf(db, login));
-}
-
 QStringList takeBackStatements(const QList<HeldRight>& rights) {
     QStringList out;
     for (const HeldRight& right : rights)
@@ -171,20 +151,10 @@ QStringList takeBackStatements(const QList<HeldRight>& rights) {
     return out;
 }
 
-QStringList rightsTakeBack(Database& db, const QString& login) {
-    if (db.kind() != Kind::PostgreSQL) return {};
-    return takeBackStatements(rightsBeyondStaff(db, login, libraryOf(db, login)));
-}
-
 QString takeBackAdvice(const QList<HeldRight>& rights) {
     const QStringList statements = takeBackStatements(rights);
     if (statements.isEmpty()) return {};
     return QStringLiteral("请数据库服务器的管理员执行：") + statements.join(QStringLiteral("；")) + QStringLiteral("。");
-}
-
-QString rightsTakeBackAdvice(Database& db, const QString& login) {
-    if (db.kind() != Kind::PostgreSQL) return {};
-    return takeBackAdvice(rightsBeyondStaff(db, login, libraryOf(db, login)));
 }
 
 QString loginRightsFact(const QString& login, const QList<HeldRight>& rights) {
@@ -220,11 +190,6 @@ QString staffLoginRightsRefusal(Database& db, const QString& staff, const QStrin
     const QList<HeldRight> rights = rightsBeyondStaff(db, staff, library);
     if (rights.isEmpty()) return {};
     return staffRightsFact(staff, rights);
-}
-
-QString staffLoginRightsRefusal(Database& db, const QString& staff) {
-    if (db.kind() != Kind::PostgreSQL) return {};
-    return staffLoginRightsRefusal(db, staff, libraryOf(db, staff));
 }
 
 QString libraryOwnerRefusal(Database& db, const QString& library) {

@@ -41,21 +41,13 @@ QStringList serverRightsBeyondStaff(Database& db, const QString& login, const QS
 // The same of the connection's login (the session's own) for the library the
 // session is in.
 QStringList serverRightsBeyondStaff(Database& db);
-// The same of `login` for its library: the database the login owns where the
-// session is not in one it owns (a server's session judging a library's owner),
-// else the session's database.
-QStringList serverRightsBeyondStaff(Database& db, const QString& login);
 
 // The statements that take `rights` back, each once, in order.
 QStringList takeBackStatements(const QList<HeldRight>& rights);
-// The statements that take back from `login` every right beyond a staff login of
-// the library its session is in (as serverRightsBeyondStaff(db, login) judges it).
-QStringList rightsTakeBack(Database& db, const QString& login);
 
 // "请数据库服务器的管理员执行：…；…。" with the statements that take `rights` back;
 // empty where none does.
 QString takeBackAdvice(const QList<HeldRight>& rights);
-QString rightsTakeBackAdvice(Database& db, const QString& login);
 
 // The facts, without a closing stop; each caller adds what follows of them.
 // "登录账号[x]在数据库服务器上还有馆员账号不应有的权限（a、b）"
@@ -79,8 +71,6 @@ LibraryOwnerRights libraryOwnerRights(Database& db, const QString& library);
 // server and is not fit (given a right since it was made), staffRightsFact;
 // empty otherwise and on SQLite. Throws DbError.
 QString staffLoginRightsRefusal(Database& db, const QString& staff, const QString& library);
-// The same for the library the session is in, or the one `staff` owns.
-QString staffLoginRightsRefusal(Database& db, const QString& staff);
 
 // Why the programs do not open the library `library` of the server `db` is a
 // session of: its owner is not fit (ownerRightsFact), in Chinese with the cure:
