@@ -30,9 +30,12 @@
 //   server's defaults): every login of that library is refused with it.
 // The library's databases are its own and its working copies' (a restore's, a
 // creation's: the library's name followed by "_restoring", "_replaced" or
-// "_creating" and a number, names no library may take); its owner's objects, but
+// "_creating" and a number, names no library may take; a long name cut to fit,
+// with the mark of the whole name, db::libraryRoleName); its owner's objects, but
 // those the server made at its creation, are within a staff login's reach (a
-// terminal's login reads them).
+// terminal's login reads them), and so is what the database owner's role
+// (pg_database_owner, whose member is the database's owner alone) owns: the
+// schema public the server makes in each database.
 // A superuser may do all: nothing but SUPERUSER is told of it. The rights inside
 // the library are read only by a session in the library's database; a session
 // elsewhere tells a privilege there by where it is, without the object's
