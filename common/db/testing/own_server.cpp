@@ -67,13 +67,13 @@ QString OwnServer::halt(Mode mode) {
 
 QString OwnServer::resume() { return script({QStringLiteral("resume")}); }
 
-QString OwnServer::createLibrary(const QString& name) {
+QString OwnServer::createLibrary(const QString& name, const QString& restoreOf) {
     QString error;
+    const QString owner = staffLoginName(restoreOf.isEmpty() ? name : restoreOf);
     {
         auto server = Database::open(connectionString(), &error);
         if (!server) return error;
         try {
-            const QString owner = staffLoginName(name);
             if (!roleExists(*server, owner))
                 executeRoleStatement(*server, QStringLiteral("create role %1 login nosuperuser nocreatedb nocreaterole "
                                                              "noreplication nobypassrls password %2")
@@ -86,7 +86,9 @@ QString OwnServer::createLibrary(const QString& name) {
             return e.message();
         }
     }
-    auto library = Database::open(connectionString(name), &error);
+    ConnectionString asOwner = connectionString(name);
+    asOwner.user = owner;
+    auto library = Database::open(asOwner, &error);
     if (!library) return error;
     try {
         createDatabase(*library, QString::fromUtf8(kTestLibraryName));

@@ -45,8 +45,10 @@ public:
     // A library's database (tables and seed rows) named `name`, made on it by its
     // owner, its staff login (made with it: a login owning two libraries is fit to be
     // neither's staff login), its terminals' role by the
-    // superuser.
-    QString createLibrary(const QString& name);
+    // superuser. With `restoreOf`, a restore's working copy of that library
+    // ("<restoreOf>_restoring"), made as a restore makes it by that library's staff
+    // login, which owns it beside the library.
+    QString createLibrary(const QString& name, const QString& restoreOf = {});
     // Puts `rule` (a line of pg_hba.conf: "host \"x_restoring\" all 127.0.0.1/32 reject")
     // at the head of the server's access rules and has it read them again; returns
     // once new connections meet them.
