@@ -45,9 +45,11 @@ public:
     // A library's database (tables and seed rows) named `name`, made on it by its
     // owner, its staff login (made with it: a login owning two libraries is fit to be
     // neither's staff login), its terminals' role by the
-    // superuser. With `restoreOf`, a restore's working copy of that library
-    // ("<restoreOf>_restoring"), made as a restore makes it by that library's staff
-    // login, which owns it beside the library.
+    // superuser. With `restoreOf`, made and owned by that library's staff login
+    // instead (made with it where not there yet), as a restore makes its working
+    // copies of that library ("<restoreOf>_restoring", numbered), which a login may
+    // own beside its library, or a library another server's restore will put in its
+    // place.
     QString createLibrary(const QString& name, const QString& restoreOf = {});
     // Puts `rule` (a line of pg_hba.conf: "host \"x_restoring\" all 127.0.0.1/32 reject")
     // at the head of the server's access rules and has it read them again; returns

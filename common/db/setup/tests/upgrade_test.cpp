@@ -440,7 +440,8 @@ TEST_P(OlderSharedLibraryTest, AnUpgradeThatCannotKeepTheTerminalsFromTheReaders
     if (isSqlite()) GTEST_SKIP() << "roles are PostgreSQL's";
     createVersion1();
     const QString database = testDatabase().connectionString().database;
-    const QString staff = database + QStringLiteral("_staff"), grantor = database + QStringLiteral("_grantor");
+    // A login of the staff's that owns no table (the library's own staff login is its owner).
+    const QString staff = database + QStringLiteral("_clerk"), grantor = database + QStringLiteral("_grantor");
     struct DropRoles {
         Database& db;
         QStringList roles;
@@ -593,10 +594,12 @@ TEST_P(OlderSharedLibraryTest, AnUpgradedLibrarysTerminalsReachOnlyTheirOwnLibra
         EXPECT_TRUE(opened) << why.toStdString();
         return opened;
     };
+    // Named by schema, as a terminal's statements are: the tables are still the
+    // administrator's, so a terminal's session keeps the catalogue alone on its path.
     auto own = as(ownLogin, cs);
     ASSERT_TRUE(own);
-    EXPECT_EQ(own->scalar(QStringLiteral("select count(*) from sm")).toInt(), 3);
-    EXPECT_EQ(own->scalar(QStringLiteral("select schema_version from folium_schema_version")).toInt(), kSchemaVersion);
+    EXPECT_EQ(own->scalar(QStringLiteral("select count(*) from public.sm")).toInt(), 3);
+    EXPECT_EQ(own->scalar(QStringLiteral("select schema_version from public.folium_schema_version")).toInt(), kSchemaVersion);
     // Neither library takes the other's terminals at all.
     const auto refused = [&](const QString& login, const ConnectionString& library) {
         ConnectionString at = library;
