@@ -479,13 +479,13 @@ TEST_P(OlderSharedLibraryTest, AnUpgradeThatCannotKeepTheTerminalsFromTheReaders
         QString error;
         auto staffDb = Database::open(cs, &error);
         ASSERT_TRUE(staffDb) << error.toStdString();
+        // Its rights on the owner's tables make it unfit: the programs' upgrade
+        // refuses it in Chinese before any step.
         try {
-            upgradeSchema(*staffDb);
+            checkAndUpgradeSchema(*staffDb);
             ADD_FAILURE() << "the upgrade passed";
         } catch (const DbError& e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("数据库升级到第 %1 版失败").arg(version + 1)))
-                << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QStringLiteral("登录账号[%1]不是数据表的所有者").arg(staff)))
+            EXPECT_TRUE(e.message().contains(QStringLiteral("也不是图书馆数据库[%1]的所有者").arg(database)))
                 << e.message().toStdString();
         }
         EXPECT_EQ(storedSchemaVersion(db()), version);
