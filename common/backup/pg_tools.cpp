@@ -67,8 +67,10 @@ QStringList pgConnectionArgs(const db::ConnectionString& cs, const QString& data
     // The line's settings and the sslmode are plain words and numbers (sslmode checked
     // by ConnectionString::parse): nothing in them needs quoting.
     QStringList conninfo{QStringLiteral("dbname='%1'").arg(quoted)};
-    // Started on the catalogue alone, as every session of the programs (session_start.h).
-    conninfo << db::lineSettings() << db::sessionStartOptions(db::serverLineSettings());
+    // Started on the catalogue alone, with what a database's owner or a login could
+    // set against it at the values the programs need, as every session of the
+    // programs that writes (session_start.h).
+    conninfo << db::lineSettings() << db::sessionStartOptions(db::ownerSettingsAsNeeded(false) + db::serverLineSettings());
     if (!cs.sslMode.isEmpty()) conninfo << QStringLiteral("sslmode=") + cs.sslMode;
     args << QStringLiteral("--dbname") << conninfo.join(QLatin1Char(' '));
     return args;

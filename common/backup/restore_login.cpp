@@ -4,6 +4,7 @@
 #include "common/db/dialect.h"
 #include "common/db/logins/role_statement.h"
 #include "common/db/logins/staff_login.h"
+#include "common/db/logins/staff_rights.h"
 
 #include <QRegularExpression>
 
@@ -111,13 +112,14 @@ QString takeAwayLeftRestoreLogin(db::Database& master, const QString& library, c
     const QString name = restoreLoginName(library);
     const QVariant left = markedLogin(master, name);
     if (!left.isValid()) return {};
-    const bool toOwner = !owner.isEmpty() && db::roleExists(master, owner) && RestoreLogin::ownerMayDoNoMore(master, owner);
+    const bool toOwner =
+        !owner.isEmpty() && db::roleExists(master, owner) && RestoreLogin::ownerMayDoNoMore(master, owner, library);
     takeAwayLogin(master, left, name, toOwner ? owner : QString(), toOwner);
     return name;
 }
 
-bool RestoreLogin::ownerMayDoNoMore(db::Database& master, const QString& owner) {
-    return db::serverRightsBeyondStaff(master, owner).isEmpty();
+bool RestoreLogin::ownerMayDoNoMore(db::Database& master, const QString& owner, const QString& library) {
+    return db::rightsBeyondStaff(master, owner, library).isEmpty();
 }
 
 RestoreLogin::RestoreLogin(db::Database& master, const QString& library, const QString& owner)
@@ -125,7 +127,7 @@ RestoreLogin::RestoreLogin(db::Database& master, const QString& library, const Q
     // One restore of a library runs at a time (working_copies.h): a login of this
     // name a restore made is a killed (or failed) run's.
     if (const QVariant left = markedLogin(master, m_name); left.isValid())
-        takeAwayLogin(master, left, m_name, m_owner, ownerMayDoNoMore(master, m_owner));
+        takeAwayLogin(master, left, m_name, m_owner, ownerMayDoNoMore(master, m_owner, library));
     if (db::roleExists(master, m_name))
         throw db::DbError(QStringLiteral("服务器上已有登录账号[%1]，它不是恢复数据库时建立的，恢复要用这个账号名，不能恢复：请数据库管理员确认后删除它，再恢复。")
                               .arg(m_name));
@@ -145,14 +147,11 @@ RestoreLogin::RestoreLogin(db::Database& master, const QString& library, const Q
         if (!digits.match(m_oid.toString()).hasMatch()) throw db::DbError(QStringLiteral("unexpected role identity: ") + mark);
         // Letters, digits and blanks alone (checked above): no quote to escape.
         db::executeRoleStatement(master, QStringLiteral("comment on role %1 is '%2'").arg(db::quotedAnyName(m_name), mark));
-        if (const QStringList beyond = db::serverRightsBeyondStaff(master, owner); !beyond.isEmpty()) {
-            const QString advice = db::rightsTakeBackAdvice(master, owner);
-            throw OwnerMayDoMore(
-                QStringLiteral("恢复时要载入备份的图书馆数据库[%1]的所有者[%2]在数据库服务器上有了馆员账号没有的权限（%3），"
-                               "恢复不以这样的账号的权限载入备份：数据库没有恢复，没有任何改变。")
-                    .arg(library, owner, beyond.join(QStringLiteral("、"))) +
-                advice);
-        }
+        // Judged for this library: what the owner holds in any other database counts.
+        if (const QList<db::HeldRight> beyond = db::rightsBeyondStaff(master, owner, library); !beyond.isEmpty())
+            throw OwnerMayDoMore(db::ownerRightsFact(library, owner, beyond) +
+                                 QStringLiteral("。恢复不以这样的账号的权限载入备份：数据库没有恢复，没有任何改变。") +
+                                 db::takeBackAdvice(beyond));
         tx.commit();
     }
     // A login that may create roles but is no superuser ends this login's sessions

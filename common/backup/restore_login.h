@@ -10,8 +10,8 @@
 // the restoring login's connection does. What the backup's code makes after taking
 // its own role back (reset role) is its own, and goes to the owner with the working
 // copy when it is taken away. The owner is judged where it is taken, in the
-// transaction that makes this login its member: one that may do more than a staff
-// login (db::serverRightsBeyondStaff), given a right since the restore judged it
+// transaction that makes this login its member: one not fit to be the library's
+// owner (db::rightsBeyondStaff for this library), given a right since the restore judged it
 // first, is refused, and nothing of this login is made. The role statements (the
 // database, the terminals' role, the logins' moves) stay the restoring login's.
 //
@@ -93,9 +93,9 @@ public:
     const QString& name() const { return m_name; }
     const QString& password() const { return m_password; }
 
-    // Whether `owner` may do no more than a staff login on the server
-    // (db::serverRightsBeyondStaff).
-    static bool ownerMayDoNoMore(db::Database& master, const QString& owner);
+    // Whether `owner` is fit to be the owner of `library`: it holds nothing beyond a
+    // staff login of that library (db::rightsBeyondStaff).
+    static bool ownerMayDoNoMore(db::Database& master, const QString& owner, const QString& library);
 
 private:
     db::Database& m_master;

@@ -26,59 +26,50 @@ QString databaseRefusal(db::Database& master, const QString& library, const Rest
     return {};
 }
 
-// Whether the library's staff login is on the server, may log in, and what it may
-// do beyond a staff login (db::serverRightsBeyondStaff).
+// Whether the library's staff login is on the server, may log in, and what it
+// holds beyond a staff login of the library (db::rightsBeyondStaff, with the
+// statements that take each back).
 struct StaffLoginFit {
     bool exists = false;
     bool canLogIn = false;
-    QStringList beyond;
-    QStringList takeBack;  // the statements that take those rights back (db::rightsTakeBack)
+    QList<db::HeldRight> beyond;
 };
 
-StaffLoginFit staffLoginFit(db::Database& master, const QString& staff) {
+StaffLoginFit staffLoginFit(db::Database& master, const QString& staff, const QString& library) {
     StaffLoginFit fit;
     const QVariant canLogIn =
         master.scalar(QStringLiteral("select rolcanlogin from pg_catalog.pg_roles where rolname = ?"), {staff});
     fit.exists = canLogIn.isValid() && !canLogIn.isNull();
     if (!fit.exists) return fit;
     fit.canLogIn = canLogIn.toBool();
-    fit.beyond = db::serverRightsBeyondStaff(master, staff);
-    if (!fit.beyond.isEmpty()) fit.takeBack = db::rightsTakeBack(master, staff);
+    fit.beyond = db::rightsBeyondStaff(master, staff, library);
     return fit;
 }
 
-// What keeps the staff login `fit` (on the server) from being given a library, as
-// a phrase after its name.
-QString unfitness(const StaffLoginFit& fit) {
-    if (!fit.beyond.isEmpty())
-        return QStringLiteral("在数据库服务器上还有馆员账号不应有的权限（%1）").arg(fit.beyond.join(QStringLiteral("、")));
-    return QStringLiteral("不能登录");
+// Why the staff login `staff` (`fit`, on the server) is not given the library,
+// then that nothing changed, and what the administrator does first: its rights
+// taken back (db::staffRightsFact), or its login allowed.
+QString staffUnfit(const QString& staff, const StaffLoginFit& fit) {
+    const QString unchanged = QStringLiteral("恢复不把图书馆交给这样的账号，数据库没有恢复，没有任何改变。");
+    if (!fit.beyond.isEmpty()) return db::staffRightsFact(staff, fit.beyond) + unchanged;
+    return QStringLiteral("馆员账号[%1]不能登录。").arg(staff) + unchanged +
+           QStringLiteral("请数据库服务器的管理员先允许它登录（alter role %1 login）。").arg(db::quotedAnyName(staff));
 }
 
-// What the administrator does to the staff login `staff` first, as a phrase.
-QString cure(const QString& staff, const StaffLoginFit& fit) {
-    if (!fit.beyond.isEmpty())
-        return QStringLiteral("收回馆员账号[%1]的这些权限（它只应能登录：执行 %2）").arg(staff, fit.takeBack.join(QStringLiteral("；")));
-    return QStringLiteral("允许馆员账号[%1]登录（alter role %2 login）").arg(staff, db::quotedAnyName(staff));
-}
-
-// Why a library whose owner `owner` may do more than a staff login (`beyond`) is
-// not replaced, where its staff login `staff` cannot be given it. A staff login on
-// the server needs only its cure: the restore then gives it the library itself, its
-// password as it was. Without one, the server utility's hand-over makes it first.
-QString ownerRefusal(const QString& library, const QString& owner, const QStringList& beyond, const QString& staff,
-                     const StaffLoginFit& fit) {
-    const QString why =
-        QStringLiteral("图书馆数据库[%1]的所有者是登录账号[%2]，它在数据库服务器上还有馆员账号没有的权限（%3）。"
-                       "恢复不把图书馆交给这样的账号，只交给这个图书馆的馆员账号[%4]，")
-            .arg(library, owner, beyond.join(QStringLiteral("、")), staff);
+// Why a library whose owner `owner` is not fit (`beyond`) is not replaced, where
+// its staff login `staff` cannot be given it. A staff login on the server needs
+// only its cure: the restore then gives it the library itself, its password as it
+// was. Without one, the server utility's hand-over makes it first.
+QString ownerRefusal(const QString& library, const QString& owner, const QList<db::HeldRight>& beyond,
+                     const QString& staff, const StaffLoginFit& fit) {
+    const QString why = db::ownerRightsFact(library, owner, beyond) +
+                        QStringLiteral("。恢复不把图书馆交给这样的账号，只交给这个图书馆的馆员账号[%1]。").arg(staff);
     if (!fit.exists)
-        return why + QStringLiteral("而服务器上没有这个账号：数据库没有恢复，没有任何改变。请先在服务器配置工具中按[配置数据库]，"
+        return why + QStringLiteral("服务器上没有这个账号：数据库没有恢复，没有任何改变。请先在服务器配置工具中按[配置数据库]，"
                                     "把这个图书馆交给它的馆员账号[%1]，再恢复。")
                          .arg(staff);
-    return why + QStringLiteral("而这个账号") + unfitness(fit) + QStringLiteral("：数据库没有恢复，没有任何改变。请数据库服务器的管理员先") +
-           cure(staff, fit) +
-           QStringLiteral("，再恢复：恢复的数据库就归馆员账号[%1]所有，它的密码不变。").arg(staff);
+    return why + staffUnfit(staff, fit) +
+           QStringLiteral("然后再恢复：恢复的数据库就归馆员账号[%1]所有，它的密码不变。").arg(staff);
 }
 
 }  // namespace
@@ -127,13 +118,13 @@ QString restoreRightsRefusal(const db::ConnectionString& cs, db::Database& maste
     // this server. The restore makes no staff login.
     const QString replacedOwner =
         master.scalar(QStringLiteral("select pg_get_userbyid(datdba) from pg_database where datname=?"), {library}).toString();
-    const QStringList replacedBeyond =
-        replacedOwner.isEmpty() ? QStringList() : db::serverRightsBeyondStaff(master, replacedOwner);
+    const QList<db::HeldRight> replacedBeyond =
+        replacedOwner.isEmpty() ? QList<db::HeldRight>() : db::rightsBeyondStaff(master, replacedOwner, library);
     const QString staff = db::staffLoginName(library);
     if (!replacedOwner.isEmpty() && replacedBeyond.isEmpty()) {
         rights->owner = replacedOwner;
     } else {
-        const StaffLoginFit fit = staffLoginFit(master, staff);
+        const StaffLoginFit fit = staffLoginFit(master, staff, library);
         if (fit.exists && fit.canLogIn && fit.beyond.isEmpty()) {
             rights->owner = staff;
         } else {
@@ -147,9 +138,7 @@ QString restoreRightsRefusal(const db::ConnectionString& cs, db::Database& maste
                                       "数据库没有恢复：请先在服务器配置工具中按[配置数据库]建立这个图书馆的数据库（同时建立馆员账号[%2]），"
                                       "再把备份恢复到它上面。")
                     .arg(library, staff, rights->login);
-            return QStringLiteral("图书馆[%1]的馆员账号[%2]%3，恢复不把图书馆交给这样的账号，数据库没有恢复，没有任何改变："
-                                  "请数据库服务器的管理员先%4，再恢复。")
-                .arg(library, staff, unfitness(fit), cure(staff, fit));
+            return QStringLiteral("图书馆[%1]的").arg(library) + staffUnfit(staff, fit) + QStringLiteral("然后再恢复。");
         }
     }
     if (const QString refusal = databaseRefusal(master, library, *rights); !refusal.isEmpty()) return refusal;

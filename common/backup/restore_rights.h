@@ -45,9 +45,9 @@ QString restoringLoginRefusal(db::Database& master, const QString& library);
 
 struct RestoreRights {
     QString login;  // the login that restores
-    QString owner;  // whose the restored library is: the replaced database's owner where it may
-                    // do no more than a staff login (db::serverRightsBeyondStaff), else the
-                    // library's staff login where it may log in and do no more; without
+    QString owner;  // whose the restored library is: the replaced database's owner where it
+                    // is fit to be the library's owner (db::rightsBeyondStaff), else the
+                    // library's staff login where it may log in and is fit too; without
                     // either the restore is refused
     db::RestoredTerminalsRole terminals;  // the terminals' role the restored library is to have
 };

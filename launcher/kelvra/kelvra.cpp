@@ -374,7 +374,7 @@ void kelvra::handToStaff(const QString& owner) {
         return;
     }
     if (const QString refusal = staffPasswordRefusal(Text5->text(), Text6->text()); !refusal.isEmpty()) {
-        ui::dialogs().error(QStringLiteral("数据库[%1]属于账号[%2]，它在数据库服务器上还有馆员账号没有的权限，"
+        ui::dialogs().error(QStringLiteral("数据库[%1]属于账号[%2]，它在数据库服务器上还有馆员账号不应有的权限，"
                                           "程序不打开这样的图书馆；配置数据库要把它交给馆员账号[%3]。")
                                .arg(gConn->folium.database, owner, staff) +
                                QLatin1Char('\n') + refusal,
@@ -401,7 +401,7 @@ void kelvra::handToStaff(const QString& owner) {
     // A staff login already on the server has the password typed here now: every
     // other workstation that logs in with it is refused until it is given that one.
     const QString said =
-        QStringLiteral("数据库[%1]原来属于账号[%2]，它在数据库服务器上还有馆员账号没有的权限；"
+        QStringLiteral("数据库[%1]原来属于账号[%2]，它在数据库服务器上还有馆员账号不应有的权限；"
                        "现在数据库和其中的数据表、视图和函数都交给了馆员账号[%3]。")
             .arg(gConn->folium.database, owner, staff) +
         (!passwordSetAnew ? QStringLiteral("各工作站请用馆员账号[%1]登录。").arg(staff)

@@ -185,6 +185,22 @@ QString staffLogin(const ServerSession& session) {
     return session.folium.isPostgres() ? db::staffLoginName(session.folium.database) : QString();
 }
 
+namespace {
+
+// The judgement of `login` for the session's library, read in the library itself
+// where the server's login may open it (what it holds there is then told with its
+// privileges and take-back), else from the server's own database.
+QList<db::HeldRight> rightsInLibrary(const ServerSession& session, const QString& login) {
+    QString ignored;
+    if (const auto library = db::Database::open(session.folium, &ignored)) {
+        library->setReopensWhenLost(false);
+        return db::rightsBeyondStaff(*library, login, session.folium.database);
+    }
+    return db::rightsBeyondStaff(*session.master, login, session.folium.database);
+}
+
+}  // namespace
+
 QString ownerToHandOver(const ServerSession& session) {
     if (!session.folium.isPostgres() || !session.master) return {};
     try {
@@ -193,7 +209,7 @@ QString ownerToHandOver(const ServerSession& session) {
                                                           "where datname = ?"),
                                            {session.folium.database})
                                   .toString();
-        if (owner.isEmpty() || db::serverRightsBeyondStaff(*session.master, owner).isEmpty()) return {};
+        if (owner.isEmpty() || rightsInLibrary(session, owner).isEmpty()) return {};
         return owner;
     } catch (const db::DbError&) {
         return {};
@@ -202,7 +218,9 @@ QString ownerToHandOver(const ServerSession& session) {
 
 QString staffLoginMayDoMore(const ServerSession& session) {
     if (!session.folium.isPostgres() || !session.master) return {};
-    return db::staffLoginRightsRefusal(*session.master, db::staffLoginName(session.folium.database));
+    const QString staff = db::staffLoginName(session.folium.database);
+    const QList<db::HeldRight> rights = rightsInLibrary(session, staff);
+    return rights.isEmpty() ? QString() : db::staffRightsFact(staff, rights);
 }
 
 bool handLibraryToStaff(const ServerSession& session, const QString& staffPassword, QString* error,
@@ -348,10 +366,10 @@ std::optional<db::ConnectionString> backupJobConnection(db::Database& library, c
             return refuse(QStringLiteral("本机设置中的账号[%1]连接的是服务器[%2]上的数据库[%3]，不是要备份的数据库[%4]。")
                               .arg(workstations.user, settings::serverLoginOf(workstations).server, workstations.database,
                                    typed.database));
-        if (const QStringList rights = db::serverRightsBeyondStaff(*staff); !rights.isEmpty())
-            return refuse(QStringLiteral("本机设置中的账号[%1]不是馆员账号，它在数据库服务器上还有[%2]的权限。")
-                              .arg(workstations.user, rights.join(QStringLiteral("、"))) +
-                          db::rightsTakeBackAdvice(*staff, workstations.user));
+        if (const QList<db::HeldRight> rights = db::rightsBeyondStaff(*staff, workstations.user, workstations.database);
+            !rights.isEmpty())
+            return refuse(QStringLiteral("本机设置中的") + db::loginRightsFact(workstations.user, rights) +
+                          QStringLiteral("，不是馆员账号。") + db::takeBackAdvice(rights));
     } catch (const db::DbError& e) {
         return refuse(e.message() + QStringLiteral("。"));
     }

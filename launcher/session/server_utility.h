@@ -78,8 +78,9 @@ bool databaseMayBeMade(const ServerSession& session, QString* error, QString* re
 bool attachDatabase(const ServerSession& session, const QString& libraryName, QString* error,
                     const QString& staffPassword = {}, QString* removed = nullptr);
 
-// PostgreSQL: the owner of the library the session names when it may do more
-// than a staff login (db::serverRightsBeyondStaff: a library of an older version,
+// PostgreSQL: the owner of the library the session names when it is not fit to be
+// its owner (db::rightsBeyondStaff, read in the library where the server's login
+// opens it, else from the server's own database: a library of an older version,
 // or one made by hand), which 配置数据库 hands to the library's staff login
 // (handLibraryToStaff) in place of making the library; empty when the library is
 // not there, its owner may do no more, the server cannot say, and on SQLite.
@@ -95,9 +96,10 @@ QString ownerToHandOver(const ServerSession& session);
 // one the workstations that log in with it hold.
 bool handLibraryToStaff(const ServerSession& session, const QString& staffPassword, QString* error,
                         bool* passwordSetAnew = nullptr);
-// PostgreSQL: where the library's staff login is on the server and may do more
-// than a staff login, why no hand-over helps, in Chinese with the statements that
-// take its rights back (db::staffLoginRightsRefusal); empty otherwise. Throws DbError.
+// PostgreSQL: where the library's staff login is on the server and is not fit to
+// be it (judged in the library where the server's login opens it), why no hand-over
+// helps, in Chinese with the statements that take its rights back
+// (db::staffRightsFact); empty otherwise. Throws DbError.
 QString staffLoginMayDoMore(const ServerSession& session);
 
 // PostgreSQL: the staff login of the library the session names
@@ -128,7 +130,7 @@ struct DailyBackup {
 // open with `typed`, the server login of the form's boxes): the library's staff
 // login as this machine's settings hold it (ConStr), found by the library, not by
 // how the server is spelled: it has to reach the same library (db::libraryIdentity)
-// and may do no more on the server than a staff login (db::serverRightsBeyondStaff).
+// and be fit to be its staff login (db::rightsBeyondStaff for that library).
 // The login typed is never taken: nothing, and why in Chinese with what to do,
 // where the settings hold no such login for the library. SQLite: `typed`, which
 // has no login.

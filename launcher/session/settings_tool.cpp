@@ -75,18 +75,18 @@ QString loginRefusal(const db::ConnectionString& cs) {
     const QString notStored =
         QStringLiteral("设置没有保存：") + (notOpened.isEmpty() ? QStringLiteral("无法连接数据库") : notOpened);
     if (!db) return notStored;
-    QStringList rights;
-    QString takeBack;
+    QList<db::HeldRight> rights;
     try {
-        rights = db::serverRightsBeyondStaff(*db);
-        if (!rights.isEmpty()) takeBack = db::rightsTakeBackAdvice(*db, cs.user);
+        // Judged for the library the settings name, wherever the session is.
+        rights = db::rightsBeyondStaff(*db, cs.user, cs.database);
     } catch (const db::DbError&) {
         return libraryOpened ? QString() : notStored;
     }
     if (rights.isEmpty()) return libraryOpened ? QString() : notStored;
-    return QStringLiteral("账号[%1]不是馆员账号，它在数据库服务器上还有[%2]的权限：本机的设置不保存这样的账号和它的密码。"
-                          "请填写图书馆的馆员账号[%3]和它的密码。")
-               .arg(cs.user, rights.join(QStringLiteral("、")), db::staffLoginName(cs.database)) +
+    const QString takeBack = db::takeBackAdvice(rights);
+    return db::loginRightsFact(cs.user, rights) +
+           QStringLiteral("，不是馆员账号：本机的设置不保存这样的账号和它的密码。请填写图书馆的馆员账号[%1]和它的密码。")
+               .arg(db::staffLoginName(cs.database)) +
            (takeBack.isEmpty() ? QString() : QStringLiteral("要保存这个账号，") + takeBack);
 }
 

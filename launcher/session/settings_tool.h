@@ -48,10 +48,10 @@ QList<QPair<QString, QString>> valuesToSave(const SettingsForm& form, const QStr
 db::ConnectionString connectionOf(const SettingsForm& form);
 
 // Why the login of `cs` is not stored in this machine's settings, in Chinese: it
-// may do more on the server than the library's staff login (db::serverRightsBeyondStaff,
-// asked of a session of that login in the library, or in the server's own database
-// `postgres` where the library does not let it in), said with the staff login to fill
-// in instead and the statements that take the rights back (db::rightsTakeBack); or
+// is not fit to be the library's staff login (db::rightsBeyondStaff for the library the
+// settings name, asked of a session of that login in the library, or in the server's own
+// database `postgres` where the library does not let it in), said with the staff login to
+// fill in instead and the statements that take the rights back (db::takeBackAdvice); or
 // the library does not open with it: "设置没有保存：" and why, as the
 // connection's failure says it (decided by its code, db::connectionFailure). Empty
 // when it may be stored: SQLite (a file has no logins), or no login.

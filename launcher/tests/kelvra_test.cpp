@@ -670,11 +670,11 @@ TEST_P(KelvraDatabase, ALibraryGoesToItsStaffLoginAlreadyThereOrItsRightsAreTold
         in->execute("reassign owned by folium_staff to current_user");
     }
     const QString ownerRefusal =
-        QStringLiteral("图书馆数据库[folium]的所有者是登录账号[%1]，它在数据库服务器上还有馆员账号没有的权限（SUPERUSER）："
+        QStringLiteral("图书馆数据库[folium]的所有者是登录账号[%1]，它在数据库服务器上还有馆员账号不应有的权限（SUPERUSER）："
                        "程序不打开这样的账号所有的图书馆。请数据库服务器的管理员在服务器配置工具中按[配置数据库]，"
                        "把这个图书馆交给它的馆员账号[folium_staff]，再在系统配置工具中填写馆员账号[folium_staff]和它的密码。")
             .arg(login);
-    const QString staffRights = QStringLiteral("馆员账号[folium_staff]在数据库服务器上还有馆员账号不该有的权限（CREATEDB）："
+    const QString staffRights = QStringLiteral("馆员账号[folium_staff]在数据库服务器上还有馆员账号不应有的权限（CREATEDB）："
                                                "请数据库服务器的管理员执行：alter role \"folium_staff\" nocreatedb。");
     const auto startRefusal = [&](const db::ConnectionString& cs) {
         QString error;
@@ -703,7 +703,7 @@ TEST_P(KelvraDatabase, ALibraryGoesToItsStaffLoginAlreadyThereOrItsRightsAreTold
     form->Text6->setText(newPassword);
     // The staff login was there: its password is the one typed now, which every
     // other workstation has to be given.
-    EXPECT_EQ(handOver(), QStringList{QStringLiteral("数据库[folium]原来属于账号[%1]，它在数据库服务器上还有馆员账号没有的权限；"
+    EXPECT_EQ(handOver(), QStringList{QStringLiteral("数据库[folium]原来属于账号[%1]，它在数据库服务器上还有馆员账号不应有的权限；"
                                                      "现在数据库和其中的数据表、视图和函数都交给了馆员账号[folium_staff]。"
                                                      "馆员账号[folium_staff]的密码已改为这次输入的密码：本机的连接设置已经保存了新密码，"
                                                      "其他每个工作站都要在系统配置工具中填入这个新密码，按[保存]，"
@@ -1114,7 +1114,7 @@ TEST_P(KelvraDatabase, TheDailyBackupRunsAsTheStaffLoginWhateverTheServersSpelli
     } refused[] = {
         {"no staff login", QString(), QStringLiteral("本机的设置中没有数据库[folium]的馆员账号。")},
         {"the server's administrator", folium().toString(),
-         QStringLiteral("本机设置中的账号[%1]不是馆员账号，它在数据库服务器上还有[").arg(login)},
+         QStringLiteral("本机设置中的登录账号[%1]在数据库服务器上还有馆员账号不应有的权限（").arg(login)},
         {"another library", otherLibrary.toString(),
          QStringLiteral("本机设置中的账号[folium_staff]连接的是服务器[%1]上的数据库[postgres]，不是要备份的数据库[folium]。")
              .arg(instance)},

@@ -272,27 +272,48 @@ TEST_F(RestoreLoader, ALoaderThatEndsOnItsOwnIsToldSo) {
 }
 
 // The one check of the owner where the restore takes it, as its own login is made
-// the owner's member: an owner given a right since the restore chose it (here the
-// staff login may create databases) is refused, naming the right and the statement
-// that takes it back, and no login is made.
+// the owner's member: an owner given a right since the restore chose it is refused,
+// naming the right and the statement that takes it back, and no login is made. It
+// is judged for the library restored, whatever else it owns: a staff login made for
+// a library not yet on the server, owning no database, is not judged for the
+// server's own database its session is in, where a privilege on that database would
+// be within its library.
 TEST_F(RestoreLoader, AnOwnerThatMayDoMoreIsRefusedWhereTheRestoreTakesIt) {
-    admin()->execute(QStringLiteral("alter role %1 createdb").arg(db::quotedAnyName(staff.user)));
-    const QStringList rolesBefore = roles();
+    const QString newLibrary = marker + QStringLiteral("new");
+    const QString newStaff = db::staffLoginName(newLibrary);
+    admin()->execute(QStringLiteral("create role %1 login").arg(db::quotedAnyName(newStaff)));
+    const struct {
+        const char* what;
+        QString library, owner, grant, right, takeBack;
+    } cases[] = {
+        {"the library's owner may create databases", library.database, staff.user,
+         QStringLiteral("alter role %1 createdb").arg(db::quotedAnyName(staff.user)), QStringLiteral("CREATEDB"),
+         QStringLiteral("alter role %1 nocreatedb").arg(db::quotedAnyName(staff.user))},
+        {"a new library's staff login may create schemas in the server's own database", newLibrary, newStaff,
+         QStringLiteral("grant create on database postgres to %1").arg(db::quotedAnyName(newStaff)),
+         QStringLiteral("CREATE ON DATABASE postgres"),
+         QStringLiteral("revoke CREATE ON DATABASE postgres from %1").arg(db::quotedAnyName(newStaff))},
+    };
     auto master = admin();
-    try {
-        backup::RestoreLogin loader(*master, library.database, staff.user);
-        ADD_FAILURE() << "the restore's login was made for an owner that may create databases";
-    } catch (const backup::RestoreLogin::OwnerMayDoMore& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("恢复时要载入备份的图书馆数据库[%1]的所有者[%2]在数据库服务器上有了馆员账号没有的权限（CREATEDB），"
-                                              "恢复不以这样的账号的权限载入备份：数据库没有恢复，没有任何改变。")
-                                       .arg(library.database, staff.user) +
-                                   db::rightsTakeBackAdvice(*master, staff.user));
-        EXPECT_TRUE(e.message().contains(QStringLiteral("nocreatedb"))) << e.message().toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        master->execute(c.grant);
+        const QStringList rolesBefore = roles();
+        try {
+            backup::RestoreLogin loader(*master, c.library, c.owner);
+            ADD_FAILURE() << "the restore's login was made for an owner that may do more";
+        } catch (const backup::RestoreLogin::OwnerMayDoMore& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("图书馆数据库[%1]的所有者是登录账号[%2]，它在数据库服务器上还有馆员账号不应有的权限（%3）。"
+                                                  "恢复不以这样的账号的权限载入备份：数据库没有恢复，没有任何改变。"
+                                                  "请数据库服务器的管理员执行：%4。")
+                                       .arg(c.library, c.owner, c.right, c.takeBack));
+        }
+        EXPECT_EQ(roles(), rolesBefore);
+        EXPECT_EQ(master->scalar("select count(*) from pg_roles where rolname = ?", {backup::restoreLoginName(c.library)}).toInt(),
+                  0);
+        master->execute(c.takeBack);
     }
-    EXPECT_EQ(roles(), rolesBefore);
-    EXPECT_EQ(master->scalar("select count(*) from pg_roles where rolname = ?", {backup::restoreLoginName(library.database)})
-                  .toInt(),
-              0);
+    master->execute(QStringLiteral("drop role %1").arg(db::quotedAnyName(newStaff)));
 }
 
 }  // namespace

@@ -559,15 +559,15 @@ TEST_F(SettingsToolForm, ALoginThatMayDoMoreThanTheStaffLoginIsNotStored) {
          QStringLiteral("alter role %1 nocreaterole").arg(q(maker))},
         {member.name, QStringLiteral("pw"), QStringLiteral("pg_execute_server_program"),
          QStringLiteral("revoke \"pg_execute_server_program\" from %1").arg(q(member))},
-        {reader.name, QStringLiteral("pw"), QStringLiteral("EXECUTE pg_catalog.pg_read_binary_file(pg_catalog.text)"),
-         QStringLiteral("revoke execute on function pg_catalog.pg_read_binary_file(pg_catalog.text) from %1").arg(q(reader))},
+        {reader.name, QStringLiteral("pw"), QStringLiteral("EXECUTE ON FUNCTION pg_catalog.pg_read_binary_file(pg_catalog.text)"),
+         QStringLiteral("revoke EXECUTE ON FUNCTION pg_catalog.pg_read_binary_file(pg_catalog.text) from %1").arg(q(reader))},
         {importer.name, QStringLiteral("pw"),
-         QStringLiteral("EXECUTE pg_catalog.lo_import(pg_catalog.text)（数据库 %1）").arg(server.database),
+         QStringLiteral("GRANT ON FUNCTION pg_catalog.lo_import(pg_catalog.text)（数据库 %1）").arg(server.database),
          QStringLiteral("revoke %1 from %2").arg(q(importers), q(importer))},
         {tuner.name, QStringLiteral("pw"), QStringLiteral("GRANT ON PARAMETER shared_buffers"),
          QStringLiteral("revoke %1 from %2").arg(q(tuners), q(tuner))},
     };
-    const QString says = QStringLiteral("账号[%1]不是馆员账号，它在数据库服务器上还有[%2]的权限：本机的设置不保存这样的账号和它的密码。"
+    const QString says = QStringLiteral("登录账号[%1]在数据库服务器上还有馆员账号不应有的权限（%2），不是馆员账号：本机的设置不保存这样的账号和它的密码。"
                                         "请填写图书馆的馆员账号[folium_staff]和它的密码。");
     // 测试 says what 保存 will say: the connection works, the login is not stored.
     for (const auto& c : cases)

@@ -37,7 +37,7 @@ TEST(ServerUtilityOnASmallScreen, ALongStatusKeepsEveryButtonOnTheScreen) {
 
     // The status after a library was handed to its staff login, its settings not stored.
     window.Label2->setText(
-        QStringLiteral("数据库[folium]原来属于账号[postgres]，它在数据库服务器上还有馆员账号没有的权限；"
+        QStringLiteral("数据库[folium]原来属于账号[postgres]，它在数据库服务器上还有馆员账号不应有的权限；"
                        "现在数据库和其中的数据表、视图和函数都交给了馆员账号[folium_staff]。"
                        "各工作站请用馆员账号[folium_staff]登录。连接设置没有保存。")
             .repeated(3));

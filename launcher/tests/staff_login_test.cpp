@@ -370,7 +370,7 @@ TEST_F(StaffLogin, NothingTheOwnerPlantsRunsWithTheAdministratorsRights) {
         for (const QString& name : databases()) {
             const QString owner =
                 a->scalar("select cast(pg_get_userbyid(datdba) as text) from pg_database where datname = ?", {name}).toString();
-            EXPECT_EQ(db::serverRightsBeyondStaff(*a, owner), QStringList()) << name.toStdString();
+            EXPECT_EQ(db::serverRightsBeyondStaff(*a, owner, name), QStringList()) << name.toStdString();
         }
     };
     // What a terminal of the library reads through is the programs' own: the
@@ -446,7 +446,7 @@ TEST_F(StaffLogin, NothingTheOwnerPlantsRunsWithTheAdministratorsRights) {
 
     // The programs never work in the library under the administrator's login.
     EXPECT_FALSE(settings::openLauncherDatabase(library, &error));
-    EXPECT_EQ(error, QStringLiteral("登录账号[%1]在数据库服务器上还有馆员账号没有的权限（%2），也不是图书馆数据库[%3]的所有者："
+    EXPECT_EQ(error, QStringLiteral("登录账号[%1]在数据库服务器上还有馆员账号不应有的权限（%2），也不是图书馆数据库[%3]的所有者："
                                     "程序不用这样的账号打开图书馆。请在系统配置工具中填写这个图书馆的馆员账号[%4]和它的密码。")
                          .arg(server.user, db::serverRightsBeyondStaff(*admin()).join(QStringLiteral("、")),
                               library.database, staff.user));
@@ -514,11 +514,11 @@ TEST_F(StaffLogin, ALibraryAnAdministratorOwnsIsHandedToItsStaffLogin) {
         in->execute(QStringLiteral("grant connect on database %1 to %2")
                         .arg(db::quotedAnyName(library.database), db::quotedAnyName(plain.user)));
     }
-    const QString rights = db::serverRightsBeyondStaff(*admin(), server.user).join(QStringLiteral("、"));
+    const QString rights = db::serverRightsBeyondStaff(*admin(), server.user, library.database).join(QStringLiteral("、"));
     for (const db::ConnectionString& as : {library, plain}) {
         SCOPED_TRACE(as.user.toStdString());
         EXPECT_FALSE(settings::openLauncherDatabase(as, &error));
-        EXPECT_EQ(error, QStringLiteral("图书馆数据库[%1]的所有者是登录账号[%2]，它在数据库服务器上还有馆员账号没有的权限（%3）："
+        EXPECT_EQ(error, QStringLiteral("图书馆数据库[%1]的所有者是登录账号[%2]，它在数据库服务器上还有馆员账号不应有的权限（%3）："
                                         "程序不打开这样的账号所有的图书馆。请数据库服务器的管理员在服务器配置工具中按[配置数据库]，"
                                         "把这个图书馆交给它的馆员账号[%4]，再在系统配置工具中填写馆员账号[%4]和它的密码。")
                              .arg(library.database, server.user, rights, staff.user));
@@ -575,8 +575,8 @@ TEST_F(StaffLogin, MembershipsCountAsTheRightsTheyBring) {
         {"monitor", "grant pg_monitor, pg_signal_backend to %1",
          {"pg_monitor", "pg_read_all_settings", "pg_read_all_stats", "pg_signal_backend", "pg_stat_scan_tables"}},
         {"filer", "grant execute on function pg_catalog.pg_read_binary_file(text) to %1",
-         {"EXECUTE pg_catalog.pg_read_binary_file(pg_catalog.text)"}},
-        {"member", "", {"EXECUTE pg_catalog.lo_import(pg_catalog.text)", "GRANT ON PARAMETER work_mem"}},  // of the group
+         {"EXECUTE ON FUNCTION pg_catalog.pg_read_binary_file(pg_catalog.text)"}},
+        {"member", "", {"EXECUTE ON FUNCTION pg_catalog.lo_import(pg_catalog.text)", "GRANT ON PARAMETER work_mem"}},  // of the group
         {"plain", "", {}},
     };
     for (const auto& c : cases) {
@@ -594,7 +594,7 @@ TEST_F(StaffLogin, MembershipsCountAsTheRightsTheyBring) {
         if (QLatin1String(c.login) == QLatin1String("member"))
             a->execute(QStringLiteral("grant %1 to %2").arg(group, db::quotedAnyName(cs.user)));
         a->execute(QStringLiteral("grant connect on database %1 to %2").arg(db::quotedAnyName(library.database), db::quotedAnyName(cs.user)));
-        EXPECT_EQ(db::serverRightsBeyondStaff(*in, cs.user), c.rights);
+        EXPECT_EQ(db::serverRightsBeyondStaff(*in, cs.user, library.database), c.rights);
         auto db = db::Database::open(cs, &error);
         ASSERT_TRUE(db) << error.toStdString();
         EXPECT_EQ(db->catalogueOnly(), !c.rights.isEmpty());
@@ -603,7 +603,7 @@ TEST_F(StaffLogin, MembershipsCountAsTheRightsTheyBring) {
         EXPECT_EQ(db::serverRightsBeyondStaff(*db), c.rights);
         if (c.rights.isEmpty()) continue;
         EXPECT_FALSE(settings::openLauncherDatabase(cs, &error));
-        EXPECT_EQ(error, QStringLiteral("登录账号[%1]在数据库服务器上还有馆员账号没有的权限（%2），也不是图书馆数据库[%3]的所有者："
+        EXPECT_EQ(error, QStringLiteral("登录账号[%1]在数据库服务器上还有馆员账号不应有的权限（%2），也不是图书馆数据库[%3]的所有者："
                                         "程序不用这样的账号打开图书馆。请在系统配置工具中填写这个图书馆的馆员账号[%4]和它的密码。")
                              .arg(cs.user, c.rights.join(QStringLiteral("、")), library.database, staff.user));
     }

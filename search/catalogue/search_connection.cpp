@@ -1,7 +1,6 @@
 #include "search_connection.h"
 
 #include "common/db/connection/connection_failure.h"
-#include "common/db/connection/server_rights.h"
 #include "common/db/database.h"
 #include "common/db/logins/staff_login.h"
 #include "common/db/session/session_failure.h"
@@ -232,24 +231,19 @@ QString libraryOwnerProblem(db::Database& db) {
     // The session's opening asked whether the owner may do more; only a refusal
     // asks what it may do.
     if (db.kind() != db::Kind::PostgreSQL || !db.libraryOwnerMayDoMore()) return {};
-    const db::ResultTable owner = db.select(db::libraryOwnerRightsQuery());
-    if (owner.rowCount() == 0) return {};
-    QStringList rights;
-    for (const QVariantList& row : owner.rows) rights << row.value(1).toString();
     const QString library = db.connectionString().database;
+    const db::LibraryOwnerRights owner = db::libraryOwnerRights(db, library);
+    if (owner.rights.isEmpty()) return {};
     const QString staff = db::staffLoginName(library);
-    const QString login = owner.value(0, 0).toString();
     // The staff login itself given a right more owns the library already: no
     // hand-over cures that, only the right taken back.
-    if (login == staff)
-        return QStringLiteral("图书馆数据库[%1]的所有者馆员账号[%2]在数据库服务器上还有馆员账号不应有的权限（%3）："
-                              "图书检索工具不打开这样的账号所有的图书馆。请数据库服务器的管理员收回这个账号的这些权限"
-                              "（它只应能登录：执行 %4），再启动图书检索工具。")
-            .arg(library, staff, rights.join(QStringLiteral("、")), db::rightsTakeBack(db, staff).join(QStringLiteral("；")));
-    return QStringLiteral("图书馆数据库[%1]的所有者是登录账号[%2]，它在数据库服务器上还有馆员账号没有的权限（%3）："
-                          "图书检索工具不打开这样的账号所有的图书馆。请数据库服务器的管理员在服务器配置工具（程序 kelvra）中按"
-                          "[配置数据库]，把这个图书馆交给它的馆员账号[%4]，再启动图书检索工具。")
-        .arg(library, login, rights.join(QStringLiteral("、")), staff);
+    if (owner.owner == staff)
+        return QStringLiteral("图书检索工具不打开图书馆数据库[%1]：").arg(library) + db::staffRightsFact(staff, owner.rights) +
+               QStringLiteral("然后再启动图书检索工具。");
+    return db::ownerRightsFact(library, owner.owner, owner.rights) +
+           QStringLiteral("：图书检索工具不打开这样的账号所有的图书馆。请数据库服务器的管理员在服务器配置工具（程序 kelvra）中按"
+                          "[配置数据库]，把这个图书馆交给它的馆员账号[%1]，再启动图书检索工具。")
+               .arg(staff);
 }
 
 QString searchStartProblem(db::Database& db, const settings::Settings& stored) {

@@ -110,11 +110,12 @@ QString searchConnectionFailure(const db::ConnectionString& cs, const db::Sessio
 QString searchLoginProblem(db::Database& db, const settings::Settings& stored);
 
 // Why the search does not open the library the connection is in, in Chinese: its
-// owner may do more on the server than a staff login (db::libraryOwnerRightsQuery,
-// the catalogue alone): the owner and its rights, and the hand-over to the library's
-// staff login (the server utility's 配置数据库) for the server's administrator, or,
-// where the owner is that staff login, the rights to take back. Empty when it may
-// go on, and on SQLite.
+// owner is not fit to be its owner (db::libraryOwnerRights, the one reading of the
+// owner's rights the programs' refusal makes too): the owner and its rights
+// (db::ownerRightsFact), and the hand-over to the library's staff login (the server
+// utility's 配置数据库) for the server's administrator, or, where the owner is that
+// staff login, its rights with the statements that take them back
+// (db::staffRightsFact). Empty when it may go on, and on SQLite.
 QString libraryOwnerProblem(db::Database& db);
 
 // What the search program stops with at its start, the first of: the library's

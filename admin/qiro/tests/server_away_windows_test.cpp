@@ -94,11 +94,16 @@ TEST(ServerAwayWindowsTest, AProgramWhoseLibraryWasReplacedMeanwhileReadsAndStor
     db::testing::OwnServer server;
     ASSERT_EQ(server.error(), QString());
     ASSERT_EQ(server.createLibrary(QStringLiteral("library")), QString());
-    ASSERT_EQ(server.createLibrary(QStringLiteral("other")), QString());
+    // Another library and the library's own older copy, each its staff login's and
+    // where a restore makes its working copies, as a restore swaps them in.
+    const QString other = QStringLiteral("library_restoring"), older = QStringLiteral("library_restoring_2"),
+                  gone = QStringLiteral("library_replaced");
+    ASSERT_EQ(server.createLibrary(other, QStringLiteral("library")), QString());
     QString error;
     auto admin = db::Database::open(server.connectionString(), &error);
     ASSERT_TRUE(admin) << error.toStdString();
-    admin->execute("create database older template library");
+    admin->execute(QStringLiteral("create database %1 template library owner \"%2\"")
+                       .arg(older, server.connectionString(QStringLiteral("library")).user));
     const auto endSessions = [&] {
         admin->scalar("select count(pg_terminate_backend(pid)) from pg_stat_activity where datname = 'library' "
                       "and pid <> pg_backend_pid()");
@@ -116,8 +121,8 @@ TEST(ServerAwayWindowsTest, AProgramWhoseLibraryWasReplacedMeanwhileReadsAndStor
             return -1;
         }
     };
-    for (const char* from : {"older", "other"}) {
-        SCOPED_TRACE(from);
+    for (const QString& from : {older, other}) {
+        SCOPED_TRACE(from.toStdString());
         const std::unique_ptr<db::Database> db =
             db::Database::open(server.connectionString(QStringLiteral("library")), &error);
         ASSERT_TRUE(db) << error.toStdString();
@@ -128,8 +133,8 @@ TEST(ServerAwayWindowsTest, AProgramWhoseLibraryWasReplacedMeanwhileReadsAndStor
         MDI_main main(session, *db);
 
         endSessions();
-        admin->execute(QStringLiteral("alter database library rename to gone"));
-        admin->execute(QStringLiteral("alter database %1 rename to library").arg(QString::fromLatin1(from)));
+        admin->execute(QStringLiteral("alter database library rename to %1").arg(gone));
+        admin->execute(QStringLiteral("alter database %1 rename to library").arg(from));
         // The program idle meanwhile: the server's word of the end has reached it.
         while (!db->endedByServer()) QApplication::processEvents(QEventLoop::AllEvents, 20);
         const QString replaced = db::libraryReplacedMessage(db->connectionString());
@@ -147,13 +152,13 @@ TEST(ServerAwayWindowsTest, AProgramWhoseLibraryWasReplacedMeanwhileReadsAndStor
             EXPECT_EQ(e.message(), replaced);
         }
         EXPECT_EQ(operatorsIn(QStringLiteral("library")), 0);
-        EXPECT_EQ(operatorsIn(QStringLiteral("gone")), 0);
+        EXPECT_EQ(operatorsIn(gone), 0);
 
         // Back as it was, for the next case.
         main.close();
         endSessions();
-        admin->execute(QStringLiteral("alter database library rename to %1").arg(QString::fromLatin1(from)));
-        admin->execute(QStringLiteral("alter database gone rename to library"));
+        admin->execute(QStringLiteral("alter database library rename to %1").arg(from));
+        admin->execute(QStringLiteral("alter database %1 rename to library").arg(gone));
     }
 }
 

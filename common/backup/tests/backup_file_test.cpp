@@ -182,12 +182,17 @@ namespace {
 TEST(PgTools, PasswordOnlyInThePasswordFile) {
     db::ConnectionString cs = db::ConnectionString::postgres("db.example.org", 5433, "lib", "s3cr:t\\x");
     const QStringList args = pgConnectionArgs(cs, "folium");
-    // The tools find a silent line as a desk's connection does, and so does the server.
+    // The tools find a silent line as a desk's connection does, and so does the server;
+    // they start with the settings an owner could set against them as the programs' sessions do.
     EXPECT_EQ(args, (QStringList{"--no-password", "--host", "db.example.org", "--port", "5433", "--username", "lib",
                                  "--dbname",
                                  "dbname='folium' connect_timeout=10 keepalives=1 keepalives_idle=20 "
                                  "keepalives_interval=5 keepalives_count=4 tcp_user_timeout=40000 "
-                                 "options='-c search_path=pg_catalog,pg_temp -c role=none -c tcp_keepalives_idle=20 -c tcp_keepalives_interval=5 "
+                                 "options='-c search_path=pg_catalog,pg_temp -c role=none -c default_transaction_read_only=off "
+                                 "-c statement_timeout=0 -c lock_timeout=0 -c idle_in_transaction_session_timeout=0 "
+                                 "-c default_transaction_isolation=read\\\\ committed -c check_function_bodies=on "
+                                 "-c standard_conforming_strings=on -c transform_null_equals=off -c gin_fuzzy_search_limit=0 "
+                                 "-c tcp_keepalives_idle=20 -c tcp_keepalives_interval=5 "
                                  "-c tcp_keepalives_count=4 -c tcp_user_timeout=40000'"}));
     for (const QString& arg : args) EXPECT_FALSE(arg.contains("s3cr"));
     // A name that reads like a connection string stays a name.

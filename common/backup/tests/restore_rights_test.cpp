@@ -554,13 +554,13 @@ TEST(RestoreRights, ALibraryALoginThatMayDoMoreOwnsIsRestoredAsItsStaffLoginsOrN
         {"a staff login that may create databases", name,
          [&] { marked.role(staff, QStringLiteral("createdb")); },
          {name, admin, staff, QStringLiteral("CREATEDB"),
-          QStringLiteral("执行 alter role %1 nocreatedb），再恢复：恢复的数据库就归馆员账号[%2]所有，它的密码不变。")
-              .arg(db::quotedAnyName(staff), staff)},
+          QStringLiteral("请数据库服务器的管理员执行：alter role %1 nocreatedb。").arg(db::quotedAnyName(staff)),
+          QStringLiteral("然后再恢复：恢复的数据库就归馆员账号[%1]所有，它的密码不变。").arg(staff)},
          {QStringLiteral("[配置数据库]")}},
         {"a staff login that may not log in", name,
          [&] { marked.admin()->execute(QStringLiteral("alter role %1 nologin nocreatedb").arg(db::quotedAnyName(staff))); },
          {name, admin, staff,
-          QStringLiteral("（alter role %1 login），再恢复：恢复的数据库就归馆员账号[%2]所有，它的密码不变。")
+          QStringLiteral("（alter role %1 login）。然后再恢复：恢复的数据库就归馆员账号[%2]所有，它的密码不变。")
               .arg(db::quotedAnyName(staff), staff)},
          {QStringLiteral("[配置数据库]")}},
         {"a new library's staff login that may create databases", newName,

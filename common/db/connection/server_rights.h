@@ -1,131 +1,85 @@
 #pragma once
-// Which logins of a PostgreSQL server may do more than a library's staff login:
-// the one rule the programs judge a login by (a session keeping the catalogue
-// alone, the programs' refusal to start, a restore's owner, the daily backup, the
-// settings tool).
+// Which logins of a PostgreSQL server are fit to be a library's staff login or
+// its owner: the one rule the programs judge a login by (a session keeping the
+// catalogue alone, the programs' refusal to start, a restore's owner, the daily
+// backup, the settings tool, 配置数据库's hand-over).
 //
-// A login may do more when it, or a role it is a member of, directly or not and
-// whether or not it inherits the role's rights (it may set role to it):
-// - is a superuser, may create roles or databases, replicate or pass row security;
-// - is one of the server's predefined roles (those the server made at its
-//   creation, below the first oid of a user's object): reading or writing all
-//   data, the server's files or programs, every session's statements and settings
-//   (pg_monitor and the roles it holds), ending other logins' sessions, a
-//   checkpoint, a subscription, the upkeep of every table. Only the database
-//   owner's role, which gives the library's owner nothing more, and the reserved
-//   connections' are not counted;
-// - was granted EXECUTE on a routine of the system's catalogue that the server
-//   keeps from PUBLIC (the server's files and folders, large objects to and from
-//   files, the configuration and log files, backups and replication) in any
-//   database of the server: the grants are found in the server's shared
-//   dependencies, the routine's first privileges in pg_init_privs;
-// - was granted a privilege on a setting (SET or ALTER SYSTEM, servers from 15 on:
-//   older ones have no such grants and the statement names no table of them).
-// A superuser may do all: nothing but SUPERUSER is told of it.
+// A fit login holds LOGIN and nothing else outside its library. Anything else it
+// holds is a right beyond a staff login, found in the server's own records of what
+// a role is, owns and is granted, never in a list of names:
+// - an attribute beyond LOGIN and INHERIT (SUPERUSER, CREATEROLE, CREATEDB,
+//   REPLICATION, BYPASSRLS);
+// - being, or being a member of, one of the server's own roles (those the server
+//   made at its creation, below the first oid of a user's object: its predefined
+//   roles, which read all data, the server's files or run its programs);
+// - membership of a role (directly or not, inherited or not: the login may set
+//   role to it) that is not fit itself for the same library: what that role holds
+//   is told as the login's, taken back with the membership;
+// - ownership of, or a privilege on, a database other than the library's, a
+//   tablespace, a setting or any other of the server's shared objects, and
+//   anything it owns or is granted in another database: the server's shared
+//   dependencies record each, in every database, without connecting there;
+// - in the library's database, a privilege on an object another role owns
+//   (routine, table or column, schema, large object, foreign server or wrapper,
+//   type, language, default privileges another role's objects get) beyond what
+//   PUBLIC holds of it by the server's own defaults (the first privileges the
+//   server or the extension recorded for it, pg_init_privs, else acldefault), and
+//   a user mapping;
+// - the library's database itself giving PUBLIC a right the server keeps from
+//   PUBLIC (a privilege of PUBLIC on an object its owner does not own beyond the
+//   server's defaults): every login of that library is refused with it.
+// The library's databases are its own and its working copies' (a restore's, a
+// creation's: the library's name followed by "_restoring", "_replaced" or
+// "_creating" and a number, names no library may take; a long name cut to fit,
+// with the mark of the whole name, db::libraryRoleName); its owner's objects, but
+// those the server made at its creation, are within a staff login's reach (a
+// terminal's login reads them), and so is what the database owner's role
+// (pg_database_owner, whose member is the database's owner alone) owns: the
+// schema public the server makes in each database.
+// A superuser may do all: nothing but SUPERUSER is told of it. The rights inside
+// the library are read only by a session in the library's database; a session
+// elsewhere tells a privilege there by where it is, without the object's
+// privileges, and can name no statement that takes it back. The server's own
+// objects that it made after it recorded their first privileges (its
+// information_schema) keep what PUBLIC holds of them as their default.
 //
 // The statement reads the system's catalogue only, every routine and operator
 // named by its schema, so that a session may run it before its search path is
 // set and whatever a library's owner made in its schemas is found by none of it.
-// It walks the memberships from the login alone, each step looked up through the
-// catalogue's indexes (a member's roles, a role by its oid, a role's grants):
-// every session asks it as it opens, and its cost stays the same however many
-// other logins and memberships the server holds (joined as the planner chose, it
-// read every role and membership of the server).
+// It walks the memberships and the shared dependencies from the login alone,
+// through the catalogue's indexes (a member's roles, a role by its oid, a role's
+// dependencies).
 
 #include <QString>
 
 namespace folium::db {
 
-// A statement giving, for the login named by the text expression `login`
-// ("session_user", or "?" bound to a name), each right beyond a staff login with
-// the role that holds it, one a row: (right as told, kind, the attribute's, role's,
-// routine's or setting's name, the holder's name, the login's own membership
-// through which it holds it or null when the login holds it itself, the database
-// of a routine's grant when not the session's, or null). Kinds: "attribute"
-// ("SUPERUSER", "CREATEROLE", "CREATEDB", "REPLICATION", "BYPASSRLS"), "role" (a
-// predefined role's name), "routine" (its name by schema with its arguments' types),
-// "setting". No rows when the login may do no more, or is no role of the server.
-// (rightsHeldQuery, below.) The same for each login of the array expression
-// `logins` (of names) in one walk, each row ending with the login's name.
-inline QString rightsHeldByQuery(const QString& logins) {
-    return QStringLiteral(
-               "with recursive m(r, via, who) as ("
-               "  select l.oid, cast(0 as pg_catalog.oid), l.oid from pg_catalog.pg_roles l"
-               "  where l.rolname operator(pg_catalog.=) any (cast(%1 as pg_catalog.name[]))"
-               "  union select a.roleid, case when m.via operator(pg_catalog.=) cast(0 as pg_catalog.oid)"
-               "    then a.roleid else m.via end, m.who"
-               "  from m cross join lateral (select a.roleid from pg_catalog.pg_auth_members a"
-               "    where a.member operator(pg_catalog.=) m.r offset 0) as a), "
-               "w(r, via, who, name, super, createrole, createdb, replication, bypassrls) as ("
-               "  select m.r, m.via, m.who, r.rolname, r.rolsuper, r.rolcreaterole, r.rolcreatedb, r.rolreplication, r.rolbypassrls"
-               "  from m cross join lateral (select r.rolname, r.rolsuper, r.rolcreaterole, r.rolcreatedb, r.rolreplication,"
-               "    r.rolbypassrls from pg_catalog.pg_roles r where r.oid operator(pg_catalog.=) m.r offset 0) as r), "
-               "held(kind, what, holder, via, db, who) as ("
-               "  select 'attribute', x.a, w.r, w.via, cast(0 as pg_catalog.oid), w.who from w, pg_catalog.unnest(array["
-               "    case when w.super then 'SUPERUSER' end, case when w.createrole then 'CREATEROLE' end,"
-               "    case when w.createdb then 'CREATEDB' end, case when w.replication then 'REPLICATION' end,"
-               "    case when w.bypassrls then 'BYPASSRLS' end]) as x(a) where x.a is not null"
-               "  union all select 'role', cast(w.name as pg_catalog.text), w.r, w.via, cast(0 as pg_catalog.oid), w.who from w"
-               "  where w.via operator(pg_catalog.<>) cast(0 as pg_catalog.oid) and not w.super"
-               "    and w.r operator(pg_catalog.<) cast(16384 as pg_catalog.oid)"
-               "    and not w.name operator(pg_catalog.=) any (array['pg_database_owner',"
-               "      'pg_use_reserved_connections']::pg_catalog.name[])"
-               "  union all select case when s.classid operator(pg_catalog.=) cast('pg_catalog.pg_proc' as pg_catalog.regclass)"
-               "      then 'routine' else 'setting' end,"
-               "    (pg_catalog.pg_identify_object(s.classid, s.objid, 0)).identity, w.r, w.via, s.dbid, w.who"
-               "  from w cross join lateral (select s.classid, s.objid, s.dbid from pg_catalog.pg_shdepend s"
-               "    where s.refclassid operator(pg_catalog.=) cast('pg_catalog.pg_authid' as pg_catalog.regclass)"
-               "      and s.refobjid operator(pg_catalog.=) w.r and s.deptype operator(pg_catalog.=) 'a' offset 0) as s"
-               "  where (s.classid operator(pg_catalog.=) cast('pg_catalog.pg_proc' as pg_catalog.regclass)"
-               "      and s.objid operator(pg_catalog.<) cast(16384 as pg_catalog.oid)"
-               "      and exists (select from pg_catalog.pg_init_privs i"
-               "        where i.objoid operator(pg_catalog.=) s.objid and i.classoid operator(pg_catalog.=) s.classid"
-               "          and i.objsubid operator(pg_catalog.=) 0 and not exists (select"
-               "            from pg_catalog.aclexplode(i.initprivs) e where e.grantee operator(pg_catalog.=) cast(0 as pg_catalog.oid))))"
-               "    or s.classid operator(pg_catalog.=) pg_catalog.to_regclass('pg_catalog.pg_parameter_acl')) "
-               "select case when h.kind operator(pg_catalog.=) 'routine' then pg_catalog.concat('EXECUTE ', h.what, d.shown)"
-               "    when h.kind operator(pg_catalog.=) 'setting' then pg_catalog.concat('GRANT ON PARAMETER ', h.what) else h.what end,"
-               "  h.kind, h.what, cast(pg_catalog.pg_get_userbyid(h.holder) as pg_catalog.text),"
-               "  case when h.via operator(pg_catalog.<>) cast(0 as pg_catalog.oid)"
-               "    then cast(pg_catalog.pg_get_userbyid(h.via) as pg_catalog.text) end, d.name,"
-               "  cast(pg_catalog.pg_get_userbyid(h.who) as pg_catalog.text) "
-               "from held h left join lateral (select cast(b.datname as pg_catalog.text),"
-               "    pg_catalog.concat('（数据库 ', b.datname, '）') from pg_catalog.pg_database b"
-               "  where b.oid operator(pg_catalog.=) h.db and h.db operator(pg_catalog.<>) cast(0 as pg_catalog.oid)"
-               "    and b.datname operator(pg_catalog.<>) pg_catalog.current_database()) as d(name, shown) on true "
-               "where (h.kind operator(pg_catalog.=) 'attribute' and h.what operator(pg_catalog.=) 'SUPERUSER')"
-               "  or not exists (select from held s where s.who operator(pg_catalog.=) h.who"
-               "    and s.kind operator(pg_catalog.=) 'attribute' and s.what operator(pg_catalog.=) 'SUPERUSER')")
-        .arg(logins);
-}
+// A statement giving each right beyond a staff login that each login of the
+// array expression `logins` (of names; "array[session_user]", or "?" bound to a
+// text array) holds, judged for the library of the database named by the text
+// expression `library` (the session's own by default; "?" bound to a name), one a
+// row: (0 the login judged, 1 the role that holds it, 2 the login's own membership
+// through which it holds it or null when the login holds it itself, 3 kind, 4 what,
+// 5 the object's identity as the catalogue names it or null, 6 privileges, 7 other
+// role, 8 word, 9 the database it is in when not the session's, or null, 10 the
+// server's first superuser). Kinds and their columns:
+// - "attribute": 4 "SUPERUSER", "CREATEROLE", "CREATEDB", "REPLICATION" or "BYPASSRLS";
+// - "role": 4 the server's own role's name;
+// - "owner", "grant", "mapping": ownership, a privilege, a user mapping; 4 the
+//   object's kind as the catalogue names it ("function", "table", "database",
+//   "default acl", "parameter ACL", …) and 5 its identity where the session can
+//   name it; 6 the privileges beyond ("EXECUTE", "SELECT (rolpassword)") where
+//   read; for default privileges 7 the role whose objects get them and 8 the
+//   clause that revokes them ("in schema s revoke all on tables"); for a user
+//   mapping 8 its server's name, quoted;
+// - "public": 4, 5 and 6 as for "grant": what PUBLIC holds beyond the server's
+//   defaults in the library's database (1 null).
+// No rows when every login is fit, or is no role of the server.
+QString rightsHeldByQuery(const QString& logins,
+                          const QString& library = QStringLiteral("pg_catalog.current_database()"));
 
-inline QString rightsHeldQuery(const QString& login) {
-    return rightsHeldByQuery(QStringLiteral("array[cast(") + login + QStringLiteral(" as pg_catalog.name)]"));
-}
-
-// The rights beyond a staff login alone, one a row, each once, in order: no rows
-// when the login may do no more than a staff login, or is no role of the server.
-inline QString rightsBeyondStaffQuery(const QString& login) {
-    return QStringLiteral("select distinct h.a from (") + rightsHeldQuery(login) +
-           QStringLiteral(") as h(a, k, w, r, v, d) order by 1");
-}
-
-// The same as a condition: true when the login named by `login` may do more.
-inline QString mayDoMoreThanStaffCondition(const QString& login) {
-    return QStringLiteral("exists (") + rightsBeyondStaffQuery(login) + QLatin1Char(')');
-}
-
-// The owner of the database named by the text expression `database` (the
-// session's own by default; "?" bound to a name twice: the expression is read
-// twice), as text, with the rights beyond a staff login it has, one a row as
-// rightsBeyondStaffQuery gives them: no rows when the owner may do no more than a
-// staff login, or no such database is on the server.
-inline QString libraryOwnerRightsQuery(const QString& database = QStringLiteral("pg_catalog.current_database()")) {
-    const QString owner = QStringLiteral(
-        "(select pg_catalog.pg_get_userbyid(d.datdba) from pg_catalog.pg_database d "
-        "where d.datname operator(pg_catalog.=) cast(%1 as pg_catalog.name))").arg(database);
-    return QStringLiteral("select cast(%1 as pg_catalog.text), o.a from (").arg(owner) + rightsBeyondStaffQuery(owner) +
-           QStringLiteral(") as o(a)");
-}
+// The same for the login named by the text expression `login` ("session_user",
+// or "?" bound to a name).
+QString rightsHeldQuery(const QString& login, const QString& library = QStringLiteral("pg_catalog.current_database()"));
 
 }  // namespace folium::db

@@ -52,7 +52,7 @@ QStringList ownerSettingsAsNeeded(bool readOnly);
 // terminal's; the catalogue alone for a login that may do more, server_rights.h:
 // itself or through the roles it is a member of, the library's owner too), then
 // whether the database's owner may do more than a staff login (a library such a
-// login owns is refused by the programs, libraryOwnerRightsQuery, and handed to
+// login owns is refused by the programs, db::libraryOwnerRights, and handed to
 // its staff login by the server utility, which works on the catalogue alone; the
 // two logins judged in one walk), then the columns of `more`: a statement of one
 // row reading the system's catalogue alone, by schema, of what else the opening
@@ -70,7 +70,7 @@ inline QString sessionOpeningQuery(const QString& more, bool catalogueKept = fal
                           "coalesce(pg_catalog.bool_or(h.g operator(pg_catalog.=) cast(") +
            owner + QStringLiteral(" as pg_catalog.text)), false) from (") +
            rightsHeldByQuery(QStringLiteral("array[session_user, ") + owner + QLatin1Char(']')) +
-           QStringLiteral(") as h(a, k, w, r, v, d, g)) as s(mine, owners), (") + more + QStringLiteral(") as o");
+           QStringLiteral(") as h(g, r, v, k, w, i, p, o, x, d, b)) as s(mine, owners), (") + more + QStringLiteral(") as o");
 }
 
 }  // namespace folium::db

@@ -1,6 +1,5 @@
 #include "common/db/logins/staff_login.h"
 
-#include "common/db/connection/server_rights.h"
 #include "common/db/database.h"
 #include "common/db/dialect.h"
 #include "common/db/logins/role_statement.h"
@@ -121,85 +120,6 @@ QStringList notOwnedBy(Database& library, const QString& login) {
                                           QStringLiteral("pg_get_userbyid(p.proowner) <> ?"), {login, login});
     for (const QVariantList& row : others.rows) out << shownObject(row);
     return out;
-}
-
-QStringList serverRightsBeyondStaff(Database& db, const QString& login) {
-    if (db.kind() != Kind::PostgreSQL) return {};
-    QStringList rights;
-    for (const QVariantList& row : db.select(rightsBeyondStaffQuery(QStringLiteral("?")), {login}).rows)
-        rights << row.value(0).toString();
-    return rights;
-}
-
-QStringList rightsTakeBack(Database& db, const QString& login) {
-    if (db.kind() != Kind::PostgreSQL) return {};
-    QStringList out;
-    const ResultTable held = db.select(QStringLiteral("select h.k, h.w, h.r, h.v, h.d, h.r operator(pg_catalog.=) "
-                                                      "pg_catalog.pg_get_userbyid(10) from (") +
-                                           rightsHeldQuery(QStringLiteral("?")) +
-                                           QStringLiteral(") as h(a, k, w, r, v, d)"),
-                                       {login});
-    for (const QVariantList& row : held.rows) {
-        const QString kind = row.value(0).toString(), what = row.value(1).toString(), holder = row.value(2).toString();
-        const QString via = row.value(3).toString(), database = row.value(4).toString();
-        QString statement;
-        if (!via.isEmpty())
-            statement = QStringLiteral("revoke %1 from %2").arg(quotedAnyName(via), quotedAnyName(login));
-        else if (kind == QLatin1String("attribute")) {
-            if (row.value(5).toBool()) continue;  // the server's first superuser stays one
-            statement = QStringLiteral("alter role %1 no%2").arg(quotedAnyName(holder), what.toLower());
-        } else if (kind == QLatin1String("routine")) {
-            // The catalogue's own identity of the routine: names by schema, quoted where needed.
-            statement = QStringLiteral("revoke execute on function %1 from %2").arg(what, quotedAnyName(holder));
-            if (!database.isEmpty()) statement += QStringLiteral("（在数据库[%1]中执行）").arg(database);
-        } else if (kind == QLatin1String("setting")) {
-            QStringList parts;
-            for (const QString& part : what.split(QLatin1Char('.'))) parts << quotedAnyName(part);
-            statement = QStringLiteral("revoke set, alter system on parameter %1 from %2")
-                            .arg(parts.join(QLatin1Char('.')), quotedAnyName(holder));
-        }
-        if (!statement.isEmpty() && !out.contains(statement)) out << statement;
-    }
-    return out;
-}
-
-QString rightsTakeBackAdvice(Database& db, const QString& login) {
-    const QStringList statements = rightsTakeBack(db, login);
-    if (statements.isEmpty()) return {};
-    return QStringLiteral("请数据库服务器的管理员执行：") + statements.join(QStringLiteral("；")) + QStringLiteral("。");
-}
-
-QString staffLoginRightsRefusal(Database& db, const QString& staff) {
-    const QStringList rights = serverRightsBeyondStaff(db, staff);
-    if (rights.isEmpty()) return {};
-    return QStringLiteral("馆员账号[%1]在数据库服务器上还有馆员账号不该有的权限（%2）：")
-               .arg(staff, rights.join(QStringLiteral("、"))) +
-           rightsTakeBackAdvice(db, staff);
-}
-
-QString libraryOwnerRefusal(Database& db, const QString& library) {
-    if (db.kind() != Kind::PostgreSQL) return {};
-    const ResultTable owner = db.select(libraryOwnerRightsQuery(QStringLiteral("?")), {library, library});
-    if (owner.rowCount() == 0) return {};
-    QStringList rights;
-    for (const QVariantList& row : owner.rows) rights << row.value(1).toString();
-    const QString login = owner.value(0, 0).toString(), staff = staffLoginName(library);
-    // The staff login given more since: no hand-over helps, the rights go.
-    if (login == staff)
-        return QStringLiteral("程序不打开图书馆数据库[%1]：").arg(library) + staffLoginRightsRefusal(db, staff);
-    return QStringLiteral("图书馆数据库[%1]的所有者是登录账号[%2]，它在数据库服务器上还有馆员账号没有的权限（%3）："
-                          "程序不打开这样的账号所有的图书馆。请数据库服务器的管理员在服务器配置工具中按[配置数据库]，"
-                          "把这个图书馆交给它的馆员账号[%4]，再在系统配置工具中填写馆员账号[%4]和它的密码。")
-               .arg(library, login, rights.join(QStringLiteral("、")), staff) +
-           staffLoginRightsRefusal(db, staff);
-}
-
-QStringList serverRightsBeyondStaff(Database& db) {
-    if (db.kind() != Kind::PostgreSQL) return {};
-    QStringList rights;
-    for (const QVariantList& row : db.select(rightsBeyondStaffQuery(QStringLiteral("session_user"))).rows)
-        rights << row.value(0).toString();
-    return rights;
 }
 
 }  // namespace folium::db

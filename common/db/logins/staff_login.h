@@ -14,6 +14,8 @@
 // password, and the database keeps neither.
 // SQLite has no logins.
 
+#include "common/db/logins/staff_rights.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -42,13 +44,13 @@ QString staffLoginRefusal(Database& server, const QString& name, const QString& 
 // sequence and routine of the database's own schemas that the database's owner
 // owns (indexes and triggers go with their tables, the grants made on them with
 // their owner). Run on a connection to the library made by that login, before the
-// library is used, or by a superuser on a library a login that may do more than a
-// staff login owns (one of an older version, or made by hand), which is handed
+// library is used, or by a superuser on a library a login that is not fit to be its
+// staff login (staff_rights.h) owns (one of an older version, or made by hand), which is handed
 // over so. Throws DbError (in Chinese where the login may not).
 void createStaffLogin(Database& library, const QString& name, const QString& password);
 // The same to the login `name` already on the server (one a hand-over refused
 // before, or made by hand), which may do no more than a staff login (checked
-// before): it is given `password` anew (its verifier sent) and may log in.
+// before, staff_rights.h): it is given `password` anew (its verifier sent) and may log in.
 void handToStaffLogin(Database& library, const QString& name, const QString& password);
 
 // What of the database's own objects (the database itself, its tables, views,
@@ -56,44 +58,5 @@ void handToStaffLogin(Database& library, const QString& name, const QString& pas
 // `login`: one entry an object ("table sm", "database folium"); empty when all
 // does, and on SQLite. Throws DbError.
 QStringList notOwnedBy(Database& library, const QString& login);
-
-// What the connection's login (the session's own) may do on the server beyond a
-// staff login (connection/server_rights.h): "SUPERUSER", "CREATEROLE", "CREATEDB",
-// "REPLICATION", "BYPASSRLS", and the server's predefined roles that read or write
-// all data or reach its files or programs, its own or through a role it is a
-// member of; empty when nothing, and on SQLite. No settings file holds a login that
-// may do more, and no library belongs to one. Throws DbError.
-QStringList serverRightsBeyondStaff(Database& db);
-// The same of the login `login` (empty too when the server has no such role).
-QStringList serverRightsBeyondStaff(Database& db, const QString& login);
-
-// The statements a server's administrator runs to take back from the login
-// `login` every right beyond a staff login it holds, one a line, each once: a
-// right the login holds through a role it is a member of goes with that membership
-// (revoke "group" from "login"), one of its own with the attribute (alter role
-// "login" nocreatedb), the grant on the routine (revoke execute on function
-// pg_catalog.pg_read_binary_file(pg_catalog.text) from "login"; in another
-// database, said so) or on the setting (revoke set, alter system on parameter …
-// from "login"). Every name quoted. Empty when it may do no more, when the login
-// is the server's first superuser (which no statement may make less), and on
-// SQLite. Throws DbError.
-QStringList rightsTakeBack(Database& db, const QString& login);
-// The same as a sentence that ends a refusal naming the login's rights, in
-// Chinese: "请数据库服务器的管理员执行：…；…。"; empty where rightsTakeBack is.
-QString rightsTakeBackAdvice(Database& db, const QString& login);
-// Where the library's staff login `staff` is on the server and may do more than a
-// staff login (given a right since it was made), that said in Chinese with the
-// statements that take the rights back: "馆员账号[x]在数据库服务器上还有…（CREATEDB）：
-// 请数据库服务器的管理员执行：alter role "x" nocreatedb。"; empty otherwise and on
-// SQLite. Throws DbError.
-QString staffLoginRightsRefusal(Database& db, const QString& staff);
-
-// Why the programs do not open the library `library` of the server `db` is a
-// session of: its owner may do more than a staff login (server_rights.h), in
-// Chinese with the cure: 配置数据库's hand-over to the staff login, or, where the
-// staff login owns it or would be handed it and may do more itself, the
-// statements that take its rights back. Empty when the owner may do no more, when
-// no such library is there, and on SQLite. Throws DbError.
-QString libraryOwnerRefusal(Database& db, const QString& library);
 
 }  // namespace folium::db

@@ -2,6 +2,7 @@
 
 #include "common/db/database.h"
 #include "common/db/logins/role_statement.h"
+#include "common/db/logins/staff_login.h"
 #include "common/db/terminal/search_role.h"
 #include "common/db/setup/setup.h"
 #include "common/db/testing/second_host.h"
@@ -54,7 +55,7 @@ ConnectionString OwnServer::connectionString(const QString& database) const {
     cs.user = QStringLiteral("postgres");
     cs.database = database;
     if (database != QLatin1String("postgres")) {
-        cs.user = QString::fromLatin1(kLibrariesOwner);
+        cs.user = staffLoginName(database);
         cs.password = ownerLoginPassword();
     }
     return cs;
@@ -66,13 +67,13 @@ QString OwnServer::halt(Mode mode) {
 
 QString OwnServer::resume() { return script({QStringLiteral("resume")}); }
 
-QString OwnServer::createLibrary(const QString& name) {
+QString OwnServer::createLibrary(const QString& name, const QString& restoreOf) {
     QString error;
+    const QString owner = staffLoginName(restoreOf.isEmpty() ? name : restoreOf);
     {
         auto server = Database::open(connectionString(), &error);
         if (!server) return error;
         try {
-            const QString owner = QString::fromLatin1(kLibrariesOwner);
             if (!roleExists(*server, owner))
                 executeRoleStatement(*server, QStringLiteral("create role %1 login nosuperuser nocreatedb nocreaterole "
                                                              "noreplication nobypassrls password %2")
@@ -85,7 +86,9 @@ QString OwnServer::createLibrary(const QString& name) {
             return e.message();
         }
     }
-    auto library = Database::open(connectionString(name), &error);
+    ConnectionString asOwner = connectionString(name);
+    asOwner.user = owner;
+    auto library = Database::open(asOwner, &error);
     if (!library) return error;
     try {
         createDatabase(*library, QString::fromUtf8(kTestLibraryName));

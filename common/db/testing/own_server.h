@@ -23,10 +23,6 @@ namespace folium::db::testing {
 
 class OwnServer {
 public:
-    // The login every library made on it belongs to, which may do no more than a
-    // library's staff login; its password is ownerLoginPassword() (test_database.h).
-    static constexpr char kLibrariesOwner[] = "libraries_owner";
-
     enum Mode { Fast, Immediate };
     OwnServer();
     // Another server (data of its own) on `port` of 127.0.0.1, where a halted one
@@ -39,16 +35,22 @@ public:
 
     QString error() const { return m_error; }
     // The connection to `database` on it (127.0.0.1): the superuser's to "postgres",
-    // else the libraries' owner's (kLibrariesOwner).
+    // else the library's own owner's, its staff login (staffLoginName), which may do
+    // no more than a staff login; its password is ownerLoginPassword() (test_database.h).
     ConnectionString connectionString(const QString& database = QStringLiteral("postgres")) const;
 
     // Each returns empty when done, else what went wrong.
     QString halt(Mode mode);
     QString resume();
     // A library's database (tables and seed rows) named `name`, made on it by its
-    // owner, kLibrariesOwner (made at the first library), its terminals' role by the
-    // superuser.
-    QString createLibrary(const QString& name);
+    // owner, its staff login (made with it: a login owning two libraries is fit to be
+    // neither's staff login), its terminals' role by the
+    // superuser. With `restoreOf`, made and owned by that library's staff login
+    // instead (made with it where not there yet), as a restore makes its working
+    // copies of that library ("<restoreOf>_restoring", numbered), which a login may
+    // own beside its library, or a library another server's restore will put in its
+    // place.
+    QString createLibrary(const QString& name, const QString& restoreOf = {});
     // Puts `rule` (a line of pg_hba.conf: "host \"x_restoring\" all 127.0.0.1/32 reject")
     // at the head of the server's access rules and has it read them again; returns
     // once new connections meet them.

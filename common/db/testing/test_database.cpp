@@ -237,13 +237,13 @@ void dropDatabasesOfEndedProcesses(const ConnectionString& server) {
             dropServerDatabase(stale, nullptr);
         }
         // The templates' owner logins, once their databases are gone.
-        static const QRegularExpression owners(QStringLiteral("^folium_template_([0-9]+)_[0-9]+_staff$"));
+        static const QRegularExpression owners(QStringLiteral("^folium_(template|test)_([0-9]+)_[0-9]+_staff$"));
         const ResultTable roles = admin->select(QStringLiteral("select rolname from pg_roles"));
         for (const QVariantList& row : roles.rows) {
             const QString name = row[0].toString();
             const QRegularExpressionMatch m = owners.match(name);
             if (!m.hasMatch()) continue;
-            const qint64 pid = m.captured(1).toLongLong();
+            const qint64 pid = m.captured(2).toLongLong();
             if (pid <= 0 || pid == QCoreApplication::applicationPid()) continue;
             if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
             try {
@@ -376,6 +376,17 @@ std::unique_ptr<TestDatabase> TestDatabase::create(Backend backend, Schema schem
                 return nullptr;
             }
         }
+        // Its owner is a login of a staff login's rights and of this copy alone, as
+        // every library is its own staff login's: a login that owned the template and
+        // every copy would be fit to be none's staff login.
+        try {
+            auto administrator = openAsAdministrator(t->m_cs);
+            dropRoleIfThere(*administrator, staffLoginName(t->m_cs.database));
+            handToOwnerLogin(*administrator, staffLoginName(t->m_cs.database));
+        } catch (const DbError& e) {
+            *error = QStringLiteral("cannot give the test database its own owner: ") + e.message();
+            return nullptr;
+        }
         if (asAdministrator) {
             try {
                 t->m_db = openAsAdministrator(t->m_cs);
@@ -385,8 +396,8 @@ std::unique_ptr<TestDatabase> TestDatabase::create(Backend backend, Schema schem
             }
             return t;
         }
-        // The tests work in it as its owner, a login of a staff login's rights.
-        t->m_cs.user = staffLoginName(source);
+        // The tests work in it as its owner.
+        t->m_cs.user = staffLoginName(t->m_cs.database);
         t->m_cs.password = ownerLoginPassword();
     }
     t->m_db = Database::open(t->m_cs, error);
@@ -415,6 +426,8 @@ TestDatabase::~TestDatabase() {
     if (server) {
         try {
             server->execute(QStringLiteral("drop database if exists \"%1\" with (force)").arg(m_cs.database));
+            // Its own owner's login, made with it (the names are made from digits and letters only).
+            server->execute(QStringLiteral("drop role if exists \"%1\"").arg(staffLoginName(m_cs.database)));
             if (!m_terminalsRole.isEmpty())
                 server->execute(
                     server->scalar(QStringLiteral("select format('drop role if exists %I', cast(? as text))"), {m_terminalsRole})

@@ -666,6 +666,14 @@ QString twoLibraries(OwnServer& server, std::unique_ptr<Database>* admin) {
     return error;
 }
 
+// Another library on `server` under a name where a restore of "library" makes its
+// working copies, its staff login's as "library" is (a login owning a database
+// besides its library and those copies is fit to be no library's staff login):
+// what a restore swaps in under the library's name. Empty, or what failed.
+QString libraryToSwapIn(OwnServer& server, const QString& name) {
+    return server.createLibrary(name, QStringLiteral("library"));
+}
+
 // Every statement of `desk` is refused as reaching another library, nothing run.
 void expectRefusedAsReplaced(Database& desk) {
     const QString replaced = libraryReplacedMessage(desk.connectionString());
@@ -697,9 +705,11 @@ TEST(ReplacedLibraryTest, AConnectionOpenedAnewOnAnotherLibraryRefusesEveryState
     std::unique_ptr<Database> admin;
     ASSERT_EQ(twoLibraries(server, &admin), QString());
     QString error;
-    // The library's own older backup, as a copy made before the desk's work.
-    admin->execute("create database older template library");
     const ConnectionString cs = server.connectionString(QStringLiteral("library"));
+    // The library's own older backup, as a copy made before the desk's work, and
+    // another library, each where a restore makes its working copy.
+    admin->execute(QStringLiteral("create database library_restoring template library owner \"%1\"").arg(cs.user));
+    ASSERT_EQ(libraryToSwapIn(server, QStringLiteral("library_restoring_2")), QString());
 
     // Read by the administrator, whichever login owns the database under the name.
     const auto readers = [&](const QString& database) {
@@ -720,7 +730,9 @@ TEST(ReplacedLibraryTest, AConnectionOpenedAnewOnAnotherLibraryRefusesEveryState
         const char* name;
         QString from;
     };
-    for (const Case& c : {Case{"its own older backup", QStringLiteral("older")}, Case{"another library", QStringLiteral("other")}}) {
+    for (const Case& c :
+         {Case{"its own older backup", QStringLiteral("library_restoring")},
+          Case{"another library", QStringLiteral("library_restoring_2")}}) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<Database> desk = Database::open(cs, &error);
         ASSERT_TRUE(desk) << error.toStdString();
@@ -731,7 +743,8 @@ TEST(ReplacedLibraryTest, AConnectionOpenedAnewOnAnotherLibraryRefusesEveryState
         EXPECT_EQ(desk->scalar("select count(*) from reader where dzzh = ?", {c.from}).toInt(), 1);
 
         const int before = readers(c.from);
-        restoreAs(c.from, QStringLiteral("library_") + c.from + QStringLiteral("_gone"));
+        // The library replaced kept as a restore keeps it.
+        restoreAs(c.from, QStringLiteral("library_replaced"));
         waitUntilEnded(*desk);
         expectRefusedAsReplaced(*desk);
         EXPECT_EQ(readers(QStringLiteral("library")), before);
@@ -739,7 +752,7 @@ TEST(ReplacedLibraryTest, AConnectionOpenedAnewOnAnotherLibraryRefusesEveryState
         desk.reset();
         endSessions(*admin, QStringLiteral("library"));
         admin->execute(QStringLiteral("alter database library rename to ") + c.from);
-        admin->execute(QStringLiteral("alter database library_") + c.from + QStringLiteral("_gone rename to library"));
+        admin->execute(QStringLiteral("alter database library_replaced rename to library"));
     }
 
     // Another server at the same address, with a library of the same name.
@@ -750,9 +763,10 @@ TEST(ReplacedLibraryTest, AConnectionOpenedAnewOnAnotherLibraryRefusesEveryState
     ASSERT_EQ(server.halt(OwnServer::Fast), QString());
     OwnServer another(server.port());
     ASSERT_EQ(another.error(), QString());
-    // Made under a name of its own, then named as the library (what the program
-    // opens itself under the name is held to the library it opened).
-    ASSERT_EQ(another.createLibrary(QStringLiteral("library_made")), QString());
+    // Made under a name of its own by a staff login of the library's name there,
+    // then named as the library (what the program opens itself under the name is
+    // held to the library it opened).
+    ASSERT_EQ(another.createLibrary(QStringLiteral("library_made"), QStringLiteral("library")), QString());
     Database::open(another.connectionString())->execute("alter database library_made rename to library");
     waitUntilEnded(*desk);
     expectRefusedAsReplaced(*desk);
@@ -773,8 +787,12 @@ TEST(ReplacedLibraryTest, EveryConnectionOfTheProgramIsHeldToTheLibraryItFirstOp
     std::unique_ptr<Database> admin;
     ASSERT_EQ(twoLibraries(server, &admin), QString());
     QString error;
-    admin->execute("create database older template library");
     const ConnectionString cs = server.connectionString(QStringLiteral("library"));
+    // Another library and the library's own older backup, each where a restore
+    // makes its working copy (the one by hand below makes "library_restoring").
+    const QString other = QStringLiteral("library_restoring_2"), older = QStringLiteral("library_restoring_3");
+    ASSERT_EQ(libraryToSwapIn(server, other), QString());
+    admin->execute(QStringLiteral("create database %1 template library owner \"%2\"").arg(older, cs.user));
     const QString replaced = libraryReplacedMessage(cs);
     // The administrator's look at what bears the name now (held, as a restore's own
     // connection, to its own opening alone).
@@ -818,11 +836,12 @@ TEST(ReplacedLibraryTest, EveryConnectionOfTheProgramIsHeldToTheLibraryItFirstOp
              return f.failed ? f.message : QStringLiteral("written");
          }},
     };
-    for (const char* from : {"other", "older"}) {
-        SCOPED_TRACE(from);
-        // Another process ends the library's sessions and restores the backup under its name.
-        const QString gone = QStringLiteral("library_gone");
-        ASSERT_EQ(restoreInAnotherProcess(server, QString::fromLatin1(from), QStringLiteral("library"), gone), QString());
+    for (const QString& from : {other, older}) {
+        SCOPED_TRACE(from.toStdString());
+        // Another process ends the library's sessions and restores the backup under
+        // its name, keeping the library replaced as a restore keeps it.
+        const QString gone = QStringLiteral("library_replaced");
+        ASSERT_EQ(restoreInAnotherProcess(server, from, QStringLiteral("library"), gone), QString());
         waitUntilEnded(*session);
         const int before = readers();
         for (const Way& way : ways) {
@@ -848,8 +867,8 @@ TEST(ReplacedLibraryTest, EveryConnectionOfTheProgramIsHeldToTheLibraryItFirstOp
     std::unique_ptr<Database> restoring = openOwnConnection(cs.toString());
     restoring->disconnect();
     restoring->takeRestoredLibrary();
-    rename(QStringLiteral("library"), QStringLiteral("library_gone"));
-    rename(QStringLiteral("other"), QStringLiteral("library"));
+    rename(QStringLiteral("library"), QStringLiteral("library_replaced"));
+    rename(other, QStringLiteral("library"));
     ASSERT_TRUE(restoring->reconnect(&error)) << error.toStdString();
     EXPECT_EQ(restoring->scalar("select count(*) from reader where dzzh = 'P1'").toInt(), 0);
     auto window = openOwnConnection(cs.toString());
@@ -919,10 +938,13 @@ TEST(ReplacedLibraryTest, AnotherLibrarysBackupRestoredByHandIntoTheLibrarysData
     const ConnectionString cs = server.connectionString(QStringLiteral("library"));
     Database::open(server.connectionString(QStringLiteral("other")))
         ->execute("insert into reader (dzzh, dzxm) values ('O1', 'other')");
-    // The server's tools as the library's owner.
+    // The server's tools as the libraries' owners.
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    ASSERT_EQ(byHand(cs, QStringLiteral("\"$bin/pg_dump\" -Fc -d other -f \"$1/other.backup\""), {work.path()}), QString());
+    // The other library's backup, made by its own staff login.
+    ASSERT_EQ(byHand(server.connectionString(QStringLiteral("other")),
+                     QStringLiteral("\"$bin/pg_dump\" -Fc -d other -f \"$1/other.backup\""), {work.path()}),
+              QString());
 
     // The program runs: its session, a window's own connection.
     std::unique_ptr<Database> session = openOwnConnection(cs.toString());
@@ -997,7 +1019,10 @@ TEST(ReplacedLibraryTest, EveryStatementOfAnOpenConnectionAfterARestoreByHandIsR
     }
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    ASSERT_EQ(byHand(cs, QStringLiteral("\"$bin/pg_dump\" -Fc -d other -f \"$1/other.backup\""), {work.path()}), QString());
+    // The other library's backup, made by its own staff login.
+    ASSERT_EQ(byHand(server.connectionString(QStringLiteral("other")),
+                     QStringLiteral("\"$bin/pg_dump\" -Fc -d other -f \"$1/other.backup\""), {work.path()}),
+              QString());
 
     struct Case {
         const char* name;

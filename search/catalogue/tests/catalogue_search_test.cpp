@@ -374,24 +374,31 @@ TEST_P(CatalogueSearchTest, ThePagesTogetherAreTheWholeListAndTheCountThePlainCo
 }
 
 // The search's later pages after the library was replaced under the terminal (its
-// sessions ended, another library restored under the library's name) while its
-// first screen was shown: the list's connections, opened before or only now,
-// refuse what they find in Chinese, and nothing of the other library is shown.
+// sessions ended, another library restored under the library's name, as a restore
+// swaps its working copy in, both its staff login's) while its first screen was
+// shown: the list's connections, opened before or only now, refuse what they find
+// in Chinese, and nothing of the other library is shown.
 TEST(SearchConnection, LaterPagesAfterTheLibraryWasReplacedAreRefused) {
     db::testing::OwnServer server;
     ASSERT_EQ(server.error(), QString());
     QString error;
     auto admin = db::Database::open(server.connectionString(), &error);
     ASSERT_TRUE(admin) << error.toStdString();
-    for (const char* name : {"library", "other"}) {
-        ASSERT_EQ(server.createLibrary(QString::fromLatin1(name)), QString());
-        auto library = db::Database::open(server.connectionString(QString::fromLatin1(name)), &error);
+    // The other library, made where a restore of the library makes its working copy.
+    const QString other = QStringLiteral("library_restoring"), replaced = QStringLiteral("library_replaced");
+    for (const QString& name : {QStringLiteral("library"), other}) {
+        const bool own = name == QLatin1String("library");
+        ASSERT_EQ(server.createLibrary(name, own ? QString() : QStringLiteral("library")), QString());
+        db::ConnectionString asOwner = server.connectionString(QStringLiteral("library"));
+        asOwner.database = name;
+        auto library = db::Database::open(asOwner, &error);
         ASSERT_TRUE(library) << error.toStdString();
         db::Transaction tx(*library);
         // 80 titles of the library's, 70 of the other's.
-        for (int n = 100; n < (QLatin1String(name) == QLatin1String("library") ? 180 : 170); ++n) {
+        const QString whose = own ? QStringLiteral("library") : QStringLiteral("other");
+        for (int n = 100; n < (own ? 180 : 170); ++n) {
             library->execute("insert into sm (kzh,sm,lx) values (?,?,'中文图书')",
-                             {QString::number(n), QStringLiteral("%1历史%2").arg(QString::fromLatin1(name)).arg(n)});
+                             {QString::number(n), QStringLiteral("%1历史%2").arg(whose).arg(n)});
             library->execute("insert into scxx (tmh,kzh,zt) values (?,?,'馆藏')",
                              {QStringLiteral("1%1").arg(n, 6, 10, QLatin1Char('0')), QString::number(n)});
         }
@@ -443,8 +450,8 @@ TEST(SearchConnection, LaterPagesAfterTheLibraryWasReplacedAreRefused) {
         const db::ResultTable first =
             searchTitlePage(*window, SearchOption::Title, QStringLiteral("历史"), kAllTypes, {}, db::PagedRows::kFirstPage);
         ASSERT_EQ(first.rowCount(), db::PagedRows::kFirstPage);
-        rename(QStringLiteral("library"), QStringLiteral("library_gone"));
-        rename(QStringLiteral("other"), QStringLiteral("library"));
+        rename(QStringLiteral("library"), replaced);
+        rename(other, QStringLiteral("library"));
 
         titles.takeFirstPage(titles.startBehind(titleSearch(window->kind(), SearchOption::Title, QStringLiteral("历史"), kAllTypes)),
                              first);
@@ -466,8 +473,8 @@ TEST(SearchConnection, LaterPagesAfterTheLibraryWasReplacedAreRefused) {
             }
         }
 
-        rename(QStringLiteral("library"), QStringLiteral("other"));
-        rename(QStringLiteral("library_gone"), QStringLiteral("library"));
+        rename(QStringLiteral("library"), other);
+        rename(replaced, QStringLiteral("library"));
     }
 }
 

@@ -525,7 +525,8 @@ TEST_F(TiqoStartTest, ALibraryALoginThatMayDoMoreOwnsIsNotSearched) {
           QStringLiteral("[配置数据库]"), QStringLiteral("馆员账号[%1]").arg(library.staff.user)}},
         {"its staff login's, which may create databases",
          {QStringLiteral("alter database %1 owner to %2").arg(folium, staff), QStringLiteral("alter role %1 createdb").arg(staff)},
-         {QStringLiteral("图书馆数据库[folium]的所有者馆员账号[%1]").arg(library.staff.user), QStringLiteral("（CREATEDB）")}},
+         {QStringLiteral("图书检索工具不打开图书馆数据库[folium]：馆员账号[%1]").arg(library.staff.user), QStringLiteral("（CREATEDB）"),
+          QStringLiteral("alter role %1 nocreatedb").arg(staff)}},
         {"its staff login's, which may do no more", {QStringLiteral("alter role %1 nocreatedb").arg(staff)}, {}},
     };
     for (const auto& c : cases) {

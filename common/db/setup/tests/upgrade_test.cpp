@@ -440,7 +440,8 @@ TEST_P(OlderSharedLibraryTest, AnUpgradeThatCannotKeepTheTerminalsFromTheReaders
     if (isSqlite()) GTEST_SKIP() << "roles are PostgreSQL's";
     createVersion1();
     const QString database = testDatabase().connectionString().database;
-    const QString staff = database + QStringLiteral("_staff"), grantor = database + QStringLiteral("_grantor");
+    // A login of the staff's that owns no table (the library's own staff login is its owner).
+    const QString staff = database + QStringLiteral("_clerk"), grantor = database + QStringLiteral("_grantor");
     struct DropRoles {
         Database& db;
         QStringList roles;
@@ -478,13 +479,13 @@ TEST_P(OlderSharedLibraryTest, AnUpgradeThatCannotKeepTheTerminalsFromTheReaders
         QString error;
         auto staffDb = Database::open(cs, &error);
         ASSERT_TRUE(staffDb) << error.toStdString();
+        // Its rights on the owner's tables make it unfit: the programs' upgrade
+        // refuses it in Chinese before any step.
         try {
-            upgradeSchema(*staffDb);
+            checkAndUpgradeSchema(*staffDb);
             ADD_FAILURE() << "the upgrade passed";
         } catch (const DbError& e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("数据库升级到第 %1 版失败").arg(version + 1)))
-                << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QStringLiteral("登录账号[%1]不是数据表的所有者").arg(staff)))
+            EXPECT_TRUE(e.message().contains(QStringLiteral("也不是图书馆数据库[%1]的所有者").arg(database)))
                 << e.message().toStdString();
         }
         EXPECT_EQ(storedSchemaVersion(db()), version);
@@ -593,10 +594,12 @@ TEST_P(OlderSharedLibraryTest, AnUpgradedLibrarysTerminalsReachOnlyTheirOwnLibra
         EXPECT_TRUE(opened) << why.toStdString();
         return opened;
     };
+    // Named by schema, as a terminal's statements are: the tables are still the
+    // administrator's, so a terminal's session keeps the catalogue alone on its path.
     auto own = as(ownLogin, cs);
     ASSERT_TRUE(own);
-    EXPECT_EQ(own->scalar(QStringLiteral("select count(*) from sm")).toInt(), 3);
-    EXPECT_EQ(own->scalar(QStringLiteral("select schema_version from folium_schema_version")).toInt(), kSchemaVersion);
+    EXPECT_EQ(own->scalar(QStringLiteral("select count(*) from public.sm")).toInt(), 3);
+    EXPECT_EQ(own->scalar(QStringLiteral("select schema_version from public.folium_schema_version")).toInt(), kSchemaVersion);
     // Neither library takes the other's terminals at all.
     const auto refused = [&](const QString& login, const ConnectionString& library) {
         ConnectionString at = library;

@@ -1,6 +1,5 @@
 #include "common/db/setup/upgrade/upgrade.h"
 
-#include "common/db/connection/server_rights.h"
 #include "common/db/setup/setup.h"
 #include "common/db/logins/staff_login.h"
 #include "common/db/setup/upgrade/upgrade_references.h"
@@ -151,10 +150,12 @@ SchemaState checkAndUpgradeSchema(Database& db) {
             if (const QString refusal = libraryOwnerRefusal(db, library); !refusal.isEmpty()) throw DbError(refusal);
         if (db.catalogueOnly()) {
             const QString login = db.scalar(QStringLiteral("select cast(session_user as pg_catalog.text)")).toString();
-            throw DbError(QStringLiteral("登录账号[%1]在数据库服务器上还有馆员账号没有的权限（%2），也不是图书馆数据库[%3]的所有者："
-                                         "程序不用这样的账号打开图书馆。请在系统配置工具中填写这个图书馆的馆员账号[%4]和它的密码。")
-                              .arg(login, serverRightsBeyondStaff(db).join(QStringLiteral("、")), library, staff) +
-                          (login == staff ? rightsTakeBackAdvice(db, login) : QString()));
+            const QList<HeldRight> rights = rightsBeyondStaff(db, login, library);
+            throw DbError(loginRightsFact(login, rights) +
+                          QStringLiteral("，也不是图书馆数据库[%1]的所有者：程序不用这样的账号打开图书馆。"
+                                         "请在系统配置工具中填写这个图书馆的馆员账号[%2]和它的密码。")
+                              .arg(library, staff) +
+                          (login == staff ? takeBackAdvice(rights) : QString()));
         }
     }
     SchemaState state = checkSchema(db);
