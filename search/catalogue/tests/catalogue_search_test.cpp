@@ -156,15 +156,28 @@ TEST_P(CatalogueSearchTest, AWriteThroughTheSearchConnectionIsRefused) {
     if (!isSqlite()) {
         // A terminal's own login in the search role cannot write even in a
         // transaction it declares read-write.
-        administrator().execute("do $$ begin create role folium_opac_test login password 'opac'; "
-                                "exception when duplicate_object or unique_violation then null; end $$");
+        // Named after the test's library, so that copies of the tests on one server
+        // never make it a member of another library's terminals' role.
+        const QString login = testDatabase().connectionString().database + QStringLiteral("_opac");
+        struct DropLogin {
+            db::Database& admin;
+            QString name;
+            ~DropLogin() {
+                try {
+                    admin.execute(QStringLiteral("drop owned by \"%1\"").arg(name));
+                    admin.execute(QStringLiteral("drop role if exists \"%1\"").arg(name));
+                } catch (const db::DbError&) {
+                }
+            }
+        } dropLogin{administrator(), login};
+        administrator().execute(QStringLiteral("create role \"%1\" login password 'opac'").arg(login));
         const QString terminals = db::terminalsRole(db());
         // A database made before the role: the upgrade step grants it reading.
         db().execute(QStringLiteral("revoke select on all tables in schema public from \"%1\"").arg(terminals));
         db::grantSearchRole(db());
-        administrator().execute(QStringLiteral("grant \"%1\" to folium_opac_test").arg(terminals));
+        administrator().execute(QStringLiteral("grant \"%1\" to \"%2\"").arg(terminals, login));
         db::ConnectionString cs = testDatabase().connectionString();
-        cs.user = "folium_opac_test";
+        cs.user = login;
         cs.password = "opac";
         QString error;
         auto terminal = db::Database::open(cs, &error);
