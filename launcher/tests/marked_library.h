@@ -8,6 +8,7 @@
 //       Leftovers() : MarkedLibrary("klo") {}
 //   };
 
+#include "launcher/session/server_utility.h"
 #include "test_support.h"
 
 #include "common/db/database.h"
@@ -54,6 +55,14 @@ protected:
     QStringList databases() const { return db::testing::markedNames(*admin(), db::testing::Marked::Databases, marker); }
     QStringList roles() const { return db::testing::markedNames(*admin(), db::testing::Marked::Roles, marker); }
     void dropAll() { db::testing::dropMarked(*admin(), marker); }
+    // The server utility's creation of the library 东城区图书馆 as its form runs it,
+    // with the server login `cs` and the staff login's password `staff.password`.
+    bool create(const db::ConnectionString& cs, QString* error) {
+        ServerSession session;
+        if (!connectServer(cs, &session, error)) return false;
+        if (!databaseMayBeMade(session, error)) return false;
+        return attachDatabase(session, QStringLiteral("东城区图书馆"), error, staff.password);
+    }
 
     db::ConnectionString server, library, staff;
     QString marker;

@@ -69,13 +69,6 @@ class StaffLogin : public testing::MarkedLibrary {
 protected:
     StaffLogin() : MarkedLibrary("kvs") {}
 
-    // The utility's creation as its form runs it, with the server login `cs`.
-    bool create(const db::ConnectionString& cs, QString* error) {
-        ServerSession session;
-        if (!connectServer(cs, &session, error)) return false;
-        if (!databaseMayBeMade(session, error)) return false;
-        return attachDatabase(session, QStringLiteral("东城区图书馆"), error, staff.password);
-    }
     std::unique_ptr<db::Database> openAsStaff() {
         QString error;
         auto db = db::openExisting(staff, &error);

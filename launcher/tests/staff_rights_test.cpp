@@ -28,13 +28,6 @@ class StaffRights : public testing::MarkedLibrary {
 protected:
     StaffRights() : MarkedLibrary("ksr") {}
 
-    // The utility's creation as its form runs it, with the server login `cs`.
-    bool create(const db::ConnectionString& cs, QString* error) {
-        ServerSession session;
-        if (!connectServer(cs, &session, error)) return false;
-        if (!databaseMayBeMade(session, error)) return false;
-        return attachDatabase(session, QStringLiteral("东城区图书馆"), error, staff.password);
-    }
     // Each statement run by the server's administrator in the database `database`.
     void run(const QString& database, const QStringList& statements) {
         auto db = db::Database::open(on(database));
